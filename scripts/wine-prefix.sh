@@ -8,15 +8,21 @@ here=$(cd "$(dirname "$0")" && pwd)
 . "$here/env.sh"
 export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 WINE=/usr/lib/wine/wine64
+WINESERVER=/usr/lib/wine/wineserver
 template=$TANDREL_CACHE/wine/$(wine_key)/template
 
 make_template() {
   [ -f "$template/.complete" ] && return 0
+  # One maker at a time; the lock's descriptor is kept away from Wine's lasting server.
+  mkdir -p "$(dirname "$template")"
+  exec 9>"$(dirname "$template").lock"
+  flock 9
+  [ -f "$template/.complete" ] && { exec 9>&-; return 0; }
   echo "wine: making prefix template $template"
   rm -rf "$template"; mkdir -p "$(dirname "$template")"
   export WINEPREFIX=$template
-  $WINE wineboot -i </dev/null >/dev/null 2>&1
-  wineserver -w
+  $WINE wineboot -i </dev/null >/dev/null 2>&1 9>&-
+  $WINESERVER -w
   # Fonts the windows ask for by name, mapped onto one that has the CJK glyphs.
   local fonts=$template/drive_c/windows/Fonts
   mkdir -p "$fonts"
@@ -33,31 +39,32 @@ make_template() {
     printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
     printf '"WenQuanYi Micro Hei (TrueType)"="wqy-microhei.ttc"\r\n'
   } | iconv -f utf-8 -t utf-16 >"$reg"
-  $WINE regedit /S 'C:\tandrel.reg' </dev/null >/dev/null 2>&1
-  wineserver -w
+  $WINE regedit /S 'C:\tandrel.reg' </dev/null >/dev/null 2>&1 9>&-
+  $WINESERVER -w
   # The first start after switching the graphics driver still uses the old one; take it here.
-  $WINE cmd /c exit </dev/null >/dev/null 2>&1 || true
-  wineserver -k 2>/dev/null || true; wineserver -w
+  $WINE cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  $WINESERVER -k 2>/dev/null || true; $WINESERVER -w
   rm -f "$reg"
   touch "$template/.complete"
+  exec 9>&-
 }
 
 fresh() {
   local dir=$1
   make_template
-  [ -d "$dir" ] && WINEPREFIX=$dir wineserver -k 2>/dev/null || true
+  [ -d "$dir" ] && WINEPREFIX=$dir $WINESERVER -k 2>/dev/null || true
   rm -rf "$dir"; mkdir -p "$(dirname "$dir")"
   cp -a "$template" "$dir"
   # Start the server up front with its output away from any pipe a test runner waits on.
   export WINEPREFIX=$dir
-  wineserver -p30 </dev/null >/dev/null 2>&1
+  $WINESERVER -p30 </dev/null >/dev/null 2>&1
   $WINE cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
 }
 
 case ${1:-} in
   template) make_template ;;
   fresh) fresh "${2:?prefix folder}" ;;
-  stop) WINEPREFIX=${2:?prefix folder} wineserver -k 2>/dev/null || true
-        WINEPREFIX=$2 wineserver -w 2>/dev/null || true ;;
+  stop) WINEPREFIX=${2:?prefix folder} $WINESERVER -k 2>/dev/null || true
+        WINEPREFIX=$2 $WINESERVER -w 2>/dev/null || true ;;
   *) echo "usage: wine-prefix.sh template|fresh DIR|stop DIR" >&2; exit 2 ;;
 esac
