@@ -1,0 +1,188 @@
+// Public face of vqnetwork.dll: framed TCP client and server, KCP connections and acceptor, and a
+// repeating timer, each driven by an event loop on a thread of its own.
+//
+// The virtual operations of every interface below are declared in their slot order; users in
+// other modules call them by slot, so the order must never change and nothing may be inserted.
+// Results are int: 0 for success, negative codes for failures. Nothing is thrown across this
+// interface. Events reach the user only through the sink interfaces, which the user implements
+// and keeps alive until the object calling them has delivered its last call.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef VQNETWORK_BUILD
+#define VQNETWORK_API __declspec(dllexport)
+#else
+#define VQNETWORK_API __declspec(dllimport)
+#endif
+
+namespace JZ {
+namespace network {
+
+// Results shared by the connection classes.
+enum net_result : int {
+  net_ok = 0,
+  net_refused = -1,     // closed, wrong option size, no endpoint
+  net_ring_full = -3,   // no room for the whole frame in a TCP send ring
+};
+
+// Reasons of connect_sink::on_disconnect that are the library's own (the others are libuv
+// codes, which are -4xxx on Windows and never collide with these).
+enum disconnect_reason : int {
+  disconnect_overflow = -101,    // a frame that cannot fit the 10240-byte reassembly buffer
+  disconnect_bad_header = -102,  // a header whose length word is not 20
+};
+
+// Option codes of iconnect::set_opt and iconnect::get_opt; every value goes through an int*
+// of size 4.
+enum net_option : int {
+  opt_peer_ip = 0x1001,          // 4097 get: KCP peer IPv4 address, network order
+  opt_peer_port = 0x1002,        // 4098 get: KCP peer port, network order, written as 16 bits
+  opt_set_send_buffer = 0x1009,  // 4105 set: KCP UDP send buffer size
+  opt_get_send_buffer = 0x100A,  // 4106 get: TCP client ring capacity / KCP UDP send buffer
+  opt_set_recv_buffer = 0x100B,  // 4107 set: KCP UDP receive buffer size
+  opt_get_recv_buffer = 0x100C,  // 4108 get: KCP UDP receive buffer size
+  opt_send_pending = 0x100D,     // 4109 get: bytes waiting in a TCP client's send ring
+  opt_nodelay = 0x1010,          // 4112 set: TCP no-delay
+  opt_keepalive = 0x1013,        // 4115 set: TCP keep-alive on, value = delay in seconds
+  opt_kcp_flag = 0x1017,         // 4119 set: KCP stores the low byte
+  opt_conv = 0x1018,             // 4120 get: KCP conversation id
+};
+
+// Statistics of a KCP connection, filled by iconnect::get_report.
+struct net_stats {
+  int32_t reserved0;   // not written
+  int32_t srtt;        // smoothed round-trip time, ms
+  int32_t waitsnd;     // segments waiting to be sent or acknowledged
+  int32_t send_rate;   // send rate of the last window
+  int32_t reserved4;   // not written
+  int32_t reserved5;   // not written
+  int64_t total_sent;  // bytes sent since the connection was made
+  int64_t total_recv;  // bytes received since the connection was made
+};
+static_assert(sizeof(net_stats) == 40, "net_stats layout is part of the interface");
+
+// Round-trip record handed to connect_sink::on_report with type 1 (length 20).
+struct rtt_report {
+  int32_t rtt_delta;  // |sample - smoothed RTT before the sample|
+  int32_t srtt;       // smoothed RTT after the sample
+  int32_t nsnd_buf;   // segments sent and awaiting acknowledgement
+  int32_t nsnd_que;   // segments queued and not yet sent
+  int32_t reserved;   // always 0
+};
+static_assert(sizeof(rtt_report) == 20, "rtt_report layout is part of the interface");
+
+// on_report types.
+enum report_type : int {
+  report_send_backlog = 0,  // data: one int32, the send backlog; the sink may change it
+  report_rtt = 1,           // data: one rtt_report
+};
+
+class connect_sink;
+
+// One connection. Implemented by the TCP client, the TCP server's accepted connections and the
+// KCP connection.
+class iconnect {
+ public:
+  // Slot 0. The TCP objects are given back with release(); KCP connections by deletion after
+  // disconnect().
+  virtual ~iconnect() {}
+  // Slot 1: the receiver of this connection's events; set before connect().
+  virtual void set_sink(connect_sink* sink) = 0;
+  // Slot 2: queue one frame carrying kind and seq; any thread. 0 queued, -1 refused, -3 ring
+  // full.
+  virtual int async_write(const void* body, unsigned len, int kind, int seq) = 0;
+  // Slot 3: start connecting.
+  virtual int connect(const char* host, int port) = 0;
+  // Slot 4 and 5: options (net_option), size must be 4 for the TCP classes.
+  virtual int set_opt(int type, int* value, int size) = 0;
+  virtual int get_opt(int type, int* value, int size) = 0;
+  // Slot 6: close the connection.
+  virtual int disconnect() = 0;
+  // Slot 7: give the object back.
+  virtual int release() = 0;
+  // Slot 8: statistics of a KCP connection; the TCP classes return -1 and write nothing.
+  virtual int get_report(net_stats* stats) = 0;
+};
+
+// Receiver of one connection's events; implemented by the user.
+class connect_sink {
+ public:
+  // Slot 0: never called by the library.
+  virtual ~connect_sink() {}
+  // Slot 1: KCP only; type is a report_type.
+  virtual void on_report(int type, void* data, int len) = 0;
+  // Slot 2: one complete frame; body is valid only during the call.
+  virtual void on_data(int kind, int seq, const char* body, int body_len) = 0;
+  // Slot 3: 0 after each successful connection, else the error of a failed attempt.
+  virtual void on_connect(int status) = 0;
+  // Slot 4: the connection has gone (a libuv read error, -101, -102, or 0).
+  virtual void on_disconnect(int reason) = 0;
+  // Slot 5: TCP only: the last call; the connection object is deleted right after it.
+  virtual void on_release() = 0;
+};
+
+// One listening server. Implemented by the TCP server and the KCP acceptor.
+class iserver {
+ public:
+  // Slot 0. The TCP server is given back with release(); the KCP acceptor by deletion after
+  // Close().
+  virtual ~iserver() {}
+  // Slot 1: listen on all IPv4 addresses of port.
+  virtual int start(int port) = 0;
+  // Slot 2: stop listening and close every connection.
+  virtual int Close() = 0;
+  // Slot 3: give the object back.
+  virtual int release() = 0;
+};
+
+// Receiver of a server's events; implemented by the user.
+class acceptor_sink {
+ public:
+  // Slot 0: never called by the library.
+  virtual ~acceptor_sink() {}
+  // Slot 1: a new connection, owned by the server; set its sink here to miss no frame.
+  virtual void on_accept(iconnect* conn) = 0;
+  // Slot 2: reserved, never called by the library.
+  virtual void on_reserved() {}
+  // Slot 3: the listening endpoint has closed.
+  virtual void on_close() = 0;
+  // Slot 4: the last call before the server deletes itself.
+  virtual void on_release() = 0;
+};
+
+// A repeating timer. No destructor slot: it is given back with release().
+class net_timer {
+ public:
+  // Slot 0: fire every ms milliseconds, the first time ms from now; again restarts the period.
+  virtual void schedule(int ms) = 0;
+  // Slot 1: stop firing; the timer can be scheduled again.
+  virtual void cancel() = 0;
+  // Slot 2: stop and give the object back.
+  virtual void release() = 0;
+
+ protected:
+  ~net_timer() {}
+};
+
+// Receiver of a timer's ticks, called on the timer's own thread. One slot, no destructor slot.
+class net_timer_sink {
+ public:
+  virtual void on_timer(net_timer* timer) = 0;
+
+ protected:
+  ~net_timer_sink() {}
+};
+
+// Factories: every call returns a new object (never null) and starts no thread.
+VQNETWORK_API iconnect* create_tcp_client();
+VQNETWORK_API iserver* create_tcp_server(acceptor_sink* sink);
+VQNETWORK_API iconnect* create_kcp_client(unsigned conv);
+VQNETWORK_API iserver* create_kcp_server(acceptor_sink* sink);
+VQNETWORK_API net_timer* create_net_timer(net_timer_sink* sink);
+// Kept for callers that pair them around their use of the library; they do nothing.
+VQNETWORK_API int network_init();
+VQNETWORK_API void network_fini();
+
+}  // namespace network
+}  // namespace JZ
