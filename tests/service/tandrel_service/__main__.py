@@ -58,6 +58,7 @@ class Service:
         await self.stopping.wait()
         for server in servers:
             server.close()
+        await self.rpc.refuse(-1)
         self.journal.close()
 
     def _watch_stdin(self, loop):
@@ -78,6 +79,9 @@ def main():
     args = parser.parse_args()
     os.makedirs(args.dir, exist_ok=True)
     asyncio.run(Service(args.dir, args.secret).run(args))
+    sys.stdout.flush()
+    # The stdin watcher may still sit in a blocking read; leave without waiting for it.
+    os._exit(0)
 
 
 if __name__ == "__main__":

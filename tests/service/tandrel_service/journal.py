@@ -16,6 +16,8 @@ class Journal:
 
     def add(self, src, event, **fields):
         with self._lock:
+            if self._file.closed:
+                return None
             entry = {"n": len(self._entries), "t": round(time.time(), 3), "src": src, "ev": event}
             entry.update(fields)
             self._entries.append(entry)

@@ -95,17 +95,13 @@ class Service:
             time.sleep(0.05)
 
     def stop(self):
-        if self.proc.poll() is None:
-            try:
-                self.call("shutdown")
-            except Exception:  # noqa: BLE001 - the process is ended below anyway
-                pass
-            try:
-                self.proc.wait(5)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        # Closing its stdin ends the service.
         self.proc.stdin.close()
+        try:
+            self.proc.wait(10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
         self.proc.stdout.close()
 
 
