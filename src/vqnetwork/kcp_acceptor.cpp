@@ -1,0 +1,111 @@
+#include "kcp_acceptor.h"
+
+#include <winsock2.h>
+
+#include "base_udp.h"
+#include "ikcp.h"
+#include "kcp_clock.h"
+#include "kcp_connect.h"
+
+namespace JZ {
+namespace network {
+
+kcp_acceptor::kcp_acceptor(acceptor_sink* sink, limits lim) : sink_(sink), limits_(lim) {}
+
+kcp_acceptor::~kcp_acceptor() {
+  if (endpoint_ && !endpoint_->on_loop_thread()) endpoint_->stop();
+  conns_.clear();
+  retired_.clear();
+  endpoint_.reset();
+}
+
+uint64_t kcp_acceptor::sender_key(const sockaddr* addr) {
+  const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(addr);
+  return (static_cast<uint64_t>(in->sin_addr.s_addr) << 32) | static_cast<uint64_t>(in->sin_port);
+}
+
+int kcp_acceptor::start(int port) {
+  if (endpoint_) return UV_EALREADY;
+  // In place before the loop thread starts: the first datagram may arrive at once.
+  endpoint_ = std::make_shared<base_udp>(this);
+  int rc = endpoint_->start(port, 10);
+  if (rc != 0) endpoint_.reset();
+  return rc;
+}
+
+int kcp_acceptor::Close() {
+  if (!endpoint_) return 0;
+  if (endpoint_->on_loop_thread()) return -1;  // stop() would wait for this very thread
+  acceptor_sink* sink = sink_;
+  endpoint_->post([sink] {
+    if (sink) sink->on_close();
+  });
+  endpoint_->stop();
+  endpoint_.reset();
+  if (sink_) sink_->on_release();
+  conns_.clear();
+  retired_.clear();
+  return 0;
+}
+
+int kcp_acceptor::release() { return 0; }
+
+int kcp_acceptor::local_port() const { return endpoint_ ? endpoint_->local_port() : 0; }
+
+void kcp_acceptor::on_recv(const char* data, int len, const sockaddr* from) {
+  if (len < 4 || !from || from->sa_family != AF_INET) return;
+  uint64_t key = sender_key(from);
+  auto it = conns_.find(key);
+  std::shared_ptr<kcp_connect> conn;
+  if (it != conns_.end()) {
+    conn = it->second;  // held: the sink may retire it while the datagram is delivered
+  } else {
+    if (ikcp_validate(data, len) != 0) return;
+    if (conns_.size() >= limits_.max_connections) return;
+    conn = std::make_shared<kcp_connect>(ikcp_getconv(data));
+    conn->attach(this, endpoint_, from);
+    conns_.emplace(key, conn);
+    if (sink_) sink_->on_accept(conn.get());
+  }
+  conn->on_recv(data, len, from);
+}
+
+void kcp_acceptor::on_sent(int status, const sockaddr* to) {
+  auto it = conns_.find(sender_key(to));
+  if (it != conns_.end()) it->second->on_sent(status, to);
+}
+
+void kcp_acceptor::on_timer() {
+  uint32_t now = kcp_clock_ms();
+  std::vector<std::shared_ptr<kcp_connect>> live;
+  live.reserve(conns_.size());
+  for (auto& kv : conns_) live.push_back(kv.second);
+  for (auto& conn : live) {
+    if (conn->detached()) continue;
+    if (static_cast<int32_t>(now - conn->last_activity()) > static_cast<int32_t>(limits_.idle_ms)) {
+      retire(conn.get());
+      if (connect_sink* s = conn->sink()) s->on_disconnect(0);
+      continue;
+    }
+    conn->on_timer();
+  }
+  for (auto it = retired_.begin(); it != retired_.end();) {
+    if (static_cast<int32_t>(now - it->since) >= static_cast<int32_t>(limits_.retire_grace_ms))
+      it = retired_.erase(it);
+    else
+      ++it;
+  }
+}
+
+void kcp_acceptor::retire(kcp_connect* conn) {
+  for (auto it = conns_.begin(); it != conns_.end(); ++it) {
+    if (it->second.get() != conn) continue;
+    retired_.push_back({it->second, kcp_clock_ms()});
+    conns_.erase(it);
+    break;
+  }
+  conn->detach_on_loop();
+}
+
+}  // namespace network
+}  // namespace JZ

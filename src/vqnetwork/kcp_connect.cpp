@@ -1,0 +1,303 @@
+#include "kcp_connect.h"
+
+#include <cstdio>
+#include <cstring>
+#include <future>
+
+#include "base_udp.h"
+#include "kcp_acceptor.h"
+#include "kcp_clock.h"
+#include "packet_header.h"
+
+namespace JZ {
+namespace network {
+
+static_assert(sizeof(ikcp_rtt_report) == sizeof(rtt_report), "the core's record is handed on as is");
+
+namespace {
+
+// Fast mode: no-delay, 10 ms steps, resend after 2 skipping acks, no congestion window.
+ikcpcb* make_kcp(uint32_t conv, void* user, ikcp_output_fn output, ikcp_report_fn report) {
+  ikcpcb* k = ikcp_create(conv, user);
+  if (!k) return nullptr;
+  ikcp_setoutput(k, output);
+  ikcp_setreport(k, report);
+  ikcp_nodelay(k, 1, 10, 2, 1);
+  ikcp_wndsize(k, 1024, 1024);
+  ikcp_setmtu(k, 1319);
+  return k;
+}
+
+}  // namespace
+
+kcp_connect::kcp_connect(uint32_t conv, net_report::clock_fn clock)
+    : kcp_(make_kcp(conv, this, &kcp_connect::kcp_output, &kcp_connect::kcp_report)),
+      conv_(conv),
+      report_(clock) {
+  std::memset(&peer_, 0, sizeof peer_);
+  max_body_ = kcp_ ? ikcp_maxmsg(kcp_) - kHeaderLen : 0;
+  last_activity_ = kcp_clock_ms();
+}
+
+kcp_connect::~kcp_connect() {
+  std::shared_ptr<base_udp> ep = endpoint();
+  // A client's endpoint calls back into this object: stop it before anything here goes away.
+  // An accepted connection shares the acceptor's endpoint and leaves it alone.
+  if (ep && !acceptor_) ep->stop();
+  std::atomic_store(&endpoint_, std::shared_ptr<base_udp>());
+  ep.reset();
+  if (kcp_) ikcp_release(kcp_);
+}
+
+std::shared_ptr<base_udp> kcp_connect::endpoint() const { return std::atomic_load(&endpoint_); }
+
+void kcp_connect::set_sink(connect_sink* sink) { sink_ = sink; }
+
+int kcp_connect::async_write(const void* body, unsigned len, int kind, int seq) {
+  std::shared_ptr<base_udp> ep = endpoint();
+  if (!ep || detached_) return -1;
+  // A frame must fit one KCP message, and a header must never promise bytes that do not follow.
+  if (len > static_cast<unsigned>(max_body_) || (len > 0 && !body)) return -1;
+
+  std::string frame(kHeaderLen + len, '\0');
+  encode_host_header(&frame[0], kind, seq, len);
+  if (len > 0) std::memcpy(&frame[kHeaderLen], body, len);
+
+  int rc;
+  if (acceptor_) {
+    // Accepted connections may be retired by the acceptor; the task must not outlive them.
+    std::weak_ptr<kcp_connect> weak = weak_from_this();
+    rc = ep->post([weak, frame] {
+      if (std::shared_ptr<kcp_connect> self = weak.lock()) self->send_inl(frame);
+    });
+  } else {
+    // A client's destructor stops its endpoint, which runs every queued task first.
+    rc = ep->post([this, frame] { send_inl(frame); });
+  }
+  report_.update_rate();
+  return rc == -1 ? -1 : 0;
+}
+
+int kcp_connect::connect(const char* host, int port) {
+  // One endpoint at a time; an accepted connection lives on its acceptor's endpoint.
+  if (acceptor_ || endpoint()) return -1;
+  if (used_) {
+    // After a disconnect the old conversation's sequence state must not carry over.
+    if (kcp_) ikcp_release(kcp_);
+    kcp_ = make_kcp(conv_, this, &kcp_connect::kcp_output, &kcp_connect::kcp_report);
+    rbuf_.clear();
+  }
+  used_ = true;
+
+  // The peer is written before the loop thread exists, so the loop only ever reads it.
+  std::memset(&peer_, 0, sizeof peer_);
+  if (!host || uv_ip4_addr(host, port, &peer_) != 0) std::memset(&peer_, 0, sizeof peer_);
+
+  std::shared_ptr<base_udp> ep = std::make_shared<base_udp>(this);
+  int rc = ep->start(0, 10);
+  if (rc == 0) std::atomic_store(&endpoint_, ep);
+  report_.reset();
+  if (connect_sink* s = sink_.load()) s->on_connect(rc);
+  return rc;
+}
+
+int kcp_connect::set_opt(int type, int* value, int size) {
+  std::shared_ptr<base_udp> ep = endpoint();
+  if (!ep || !value) return -1;
+  uv_handle_t* h = reinterpret_cast<uv_handle_t*>(ep->handle());
+  switch (type) {
+    case opt_set_send_buffer:
+      return uv_send_buffer_size(h, value);
+    case opt_set_recv_buffer:
+      return uv_recv_buffer_size(h, value);
+    case opt_kcp_flag:
+      option_ = static_cast<uint8_t>(*value & 0xFF);
+      return 0;
+    default:
+      return -1;
+  }
+}
+
+int kcp_connect::get_opt(int type, int* value, int size) {
+  std::shared_ptr<base_udp> ep = endpoint();
+  if (!ep || !value) return -1;
+  uv_handle_t* h = reinterpret_cast<uv_handle_t*>(ep->handle());
+  switch (type) {
+    case opt_peer_ip:
+      std::memcpy(value, &peer_.sin_addr.s_addr, 4);
+      return 0;
+    case opt_peer_port:
+      std::memcpy(value, &peer_.sin_port, 2);  // two bytes only
+      return 0;
+    case opt_get_send_buffer:
+      // libuv reads the size when the value is 0.
+      std::memset(value, 0, size > 0 ? static_cast<size_t>(size) : 0);
+      return uv_send_buffer_size(h, value);
+    case opt_get_recv_buffer:
+      std::memset(value, 0, size > 0 ? static_cast<size_t>(size) : 0);
+      return uv_recv_buffer_size(h, value);
+    case opt_conv:
+      *value = static_cast<int>(conv_);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+int kcp_connect::disconnect() {
+  connect_sink* s = sink_.load();
+  std::shared_ptr<base_udp> ep = endpoint();
+  if (acceptor_) {
+    // An accepted connection leaves its acceptor; the shared endpoint keeps serving the others.
+    if (detached_) return 0;
+    if (ep && ep->on_loop_thread()) {
+      acceptor_->retire(this);
+    } else if (ep) {
+      std::promise<void> done;
+      std::future<void> finished = done.get_future();
+      kcp_acceptor* acceptor = acceptor_;
+      if (ep->post([acceptor, this, &done] {
+            acceptor->retire(this);
+            done.set_value();
+          }) != -1)
+        finished.wait();
+    }
+    detached_ = true;
+    if (s) s->on_disconnect(0);
+    return 0;
+  }
+  if (!ep) {
+    if (s) s->on_disconnect(0);
+    return 0;
+  }
+  // Stopping first means no on_data can follow on_disconnect.
+  if (ep->on_loop_thread()) return -1;
+  int rc = ep->stop();
+  std::atomic_store(&endpoint_, std::shared_ptr<base_udp>());
+  if (s) s->on_disconnect(0);
+  return rc;
+}
+
+int kcp_connect::release() { return 0; }
+
+int kcp_connect::get_report(net_stats* stats) {
+  if (!stats) return -1;
+  report_.snapshot(stats);
+  return 0;
+}
+
+void kcp_connect::attach(kcp_acceptor* acceptor, std::shared_ptr<base_udp> endpoint,
+                         const sockaddr* peer) {
+  acceptor_ = acceptor;
+  std::memcpy(&peer_, peer, sizeof peer_);
+  std::atomic_store(&endpoint_, std::move(endpoint));
+  used_ = true;
+  report_.reset();
+}
+
+void kcp_connect::detach_on_loop() {
+  detached_ = true;
+  if (kcp_) ikcp_release(kcp_);
+  kcp_ = nullptr;
+  std::string().swap(rbuf_);
+}
+
+bool kcp_connect::same_peer(const sockaddr* from) const {
+  if (!from || from->sa_family != AF_INET) return false;
+  const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(from);
+  return in->sin_port == peer_.sin_port && in->sin_addr.s_addr == peer_.sin_addr.s_addr;
+}
+
+void kcp_connect::on_recv(const char* data, int len, const sockaddr* from) {
+  report_.add_recv(len);
+  if (detached_ || !kcp_ || !same_peer(from)) return;
+  if (ikcp_input(kcp_, data, len) < 0) return;
+  last_activity_ = kcp_clock_ms();
+
+  for (;;) {
+    int size = ikcp_peeksize(kcp_);
+    if (size < 0) break;
+    if (size == 0) {
+      // An empty message from a foreign peer: take it out, or it would block the queue.
+      char none;
+      ikcp_recv(kcp_, &none, 0);
+      continue;
+    }
+    size_t at = rbuf_.size();
+    rbuf_.resize(at + static_cast<size_t>(size));
+    int n = ikcp_recv(kcp_, &rbuf_[at], size);
+    if (n <= 0) {
+      rbuf_.resize(at);
+      break;
+    }
+    rbuf_.resize(at + static_cast<size_t>(n));
+  }
+  if (rbuf_.empty()) return;
+  report_.set_srtt(ikcp_srtt(kcp_));
+  if (!sink_.load()) {
+    // Kept for a sink set later, but not without bound.
+    if (rbuf_.size() > kMaxUnclaimed) rbuf_.clear();
+    return;
+  }
+  cut_frames();
+}
+
+void kcp_connect::cut_frames() {
+  size_t pos = 0;
+  while (rbuf_.size() - pos >= static_cast<size_t>(kHeaderLen)) {
+    packet_header h;
+    std::memcpy(&h, rbuf_.data() + pos, sizeof h);
+    if (h.head_len != static_cast<uint32_t>(kHeaderLen) ||
+        h.body_len > static_cast<uint32_t>(max_body_)) {
+      // Not a frame boundary any more: nothing behind it can be trusted.
+      rbuf_.clear();
+      return;
+    }
+    if (rbuf_.size() - pos - kHeaderLen < h.body_len) break;
+    connect_sink* s = sink_.load();
+    if (!s) break;
+    s->on_data(static_cast<int>(h.kind), static_cast<int>(h.seq), rbuf_.data() + pos + kHeaderLen,
+               static_cast<int>(h.body_len));
+    if (detached_) return;  // disconnected from inside on_data: the buffer is gone
+    pos += kHeaderLen + h.body_len;
+  }
+  rbuf_.erase(0, pos);
+}
+
+void kcp_connect::on_sent(int, const sockaddr*) {}
+
+void kcp_connect::on_timer() {
+  if (!detached_ && kcp_) ikcp_update(kcp_, kcp_clock_ms());
+}
+
+void kcp_connect::send_inl(const std::string& frame) {
+  if (detached_ || !kcp_) return;
+  int32_t waitsnd = ikcp_waitsnd(kcp_);
+  if (connect_sink* s = sink_.load()) s->on_report(report_send_backlog, &waitsnd, 4);
+  report_.set_waitsnd(waitsnd);
+  if (waitsnd > kMaxWaitSnd) return;
+  int rc = ikcp_send(kcp_, frame.data(), static_cast<int>(frame.size()));
+  if (rc < 0) {
+    std::printf("ikcp_send ret : %d\n", rc);
+  } else {
+    ikcp_flush(kcp_);
+  }
+  report_.add_sent(static_cast<int>(frame.size()));
+}
+
+int kcp_connect::kcp_output(const char* buf, int len, ikcpcb*, void* user) {
+  kcp_connect* self = static_cast<kcp_connect*>(user);
+  if (!self) return 0;
+  std::shared_ptr<base_udp> ep = self->endpoint();
+  if (!ep) return 0;
+  return ep->send(buf, len, reinterpret_cast<const sockaddr*>(&self->peer_));
+}
+
+void kcp_connect::kcp_report(const void* record, int len, void* user) {
+  kcp_connect* self = static_cast<kcp_connect*>(user);
+  connect_sink* s = self ? self->sink_.load() : nullptr;
+  if (record && s) s->on_report(report_rtt, const_cast<void*>(record), len);
+}
+
+}  // namespace network
+}  // namespace JZ

@@ -1,0 +1,91 @@
+// A connection carrying the library's frames over KCP on a UDP endpoint. A client connection
+// owns its endpoint (made by connect); a connection made by a kcp_acceptor shares the acceptor's
+// endpoint and loop thread.
+//
+// Frames inside KCP messages: the 20-byte packet_header in host byte order, then the body. Each
+// async_write is one KCP message; the receiver cuts frames out of a byte buffer, so several
+// frames in one message or one frame over several messages both work.
+#pragma once
+
+#include <winsock2.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "ikcp.h"
+#include "net_report.h"
+#include "udp_callback.h"
+#include "vqnetwork/vqnetwork.h"
+
+namespace JZ {
+namespace network {
+
+class base_udp;
+class kcp_acceptor;
+
+class kcp_connect : public iconnect,
+                    public udp_callback,
+                    public std::enable_shared_from_this<kcp_connect> {
+ public:
+  // Frames waiting in KCP beyond this many segments are dropped (see on_report type 0).
+  static constexpr int kMaxWaitSnd = 4096;
+  // Undelivered bytes kept while no sink is set; beyond this they are thrown away.
+  static constexpr size_t kMaxUnclaimed = 1024 * 1024;
+
+  explicit kcp_connect(uint32_t conv, net_report::clock_fn clock = nullptr);
+  // Stops an endpoint that this connection alone holds, then releases the KCP block.
+  ~kcp_connect() override;
+
+  // iconnect
+  void set_sink(connect_sink* sink) override;
+  int async_write(const void* body, unsigned len, int kind, int seq) override;
+  int connect(const char* host, int port) override;
+  int set_opt(int type, int* value, int size) override;
+  int get_opt(int type, int* value, int size) override;
+  int disconnect() override;
+  int release() override;
+  int get_report(net_stats* stats) override;
+
+  // udp_callback (loop thread)
+  void on_recv(const char* data, int len, const sockaddr* from) override;
+  void on_sent(int status, const sockaddr* to) override;
+  void on_timer() override;
+
+  // Largest body async_write takes: one frame must fit one KCP message.
+  int max_body() const { return max_body_; }
+
+  // Used by the acceptor (loop thread, before the connection is announced).
+  void attach(kcp_acceptor* acceptor, std::shared_ptr<base_udp> endpoint, const sockaddr* peer);
+  // Acceptor side: no more delivery, no more KCP work; loop thread.
+  void detach_on_loop();
+  bool detached() const { return detached_.load(); }
+  uint32_t last_activity() const { return last_activity_; }
+  connect_sink* sink() const { return sink_.load(); }
+
+ private:
+  static int kcp_output(const char* buf, int len, ikcpcb* kcp, void* user);
+  static void kcp_report(const void* record, int len, void* user);
+
+  void send_inl(const std::string& frame);
+  void cut_frames();
+  bool same_peer(const sockaddr* from) const;
+  std::shared_ptr<base_udp> endpoint() const;
+
+  std::shared_ptr<base_udp> endpoint_;  // set on the caller's thread, read by any: atomic_load
+  ikcpcb* kcp_;
+  uint8_t option_ = 0;
+  std::atomic<connect_sink*> sink_{nullptr};
+  sockaddr_in peer_;
+  std::string rbuf_;
+  uint32_t conv_;
+  net_report report_;
+  int max_body_;
+  kcp_acceptor* acceptor_ = nullptr;
+  std::atomic<bool> detached_{false};
+  uint32_t last_activity_ = 0;
+  bool used_ = false;  // a connect has run: the next one needs a fresh KCP block
+};
+
+}  // namespace network
+}  // namespace JZ
