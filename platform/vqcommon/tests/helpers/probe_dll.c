@@ -1,0 +1,2 @@
+/* A minimal DLL for module-loading tests. */
+__declspec(dllexport) int vqcommon_probe_answer(void) { return 42; }
