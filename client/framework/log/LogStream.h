@@ -80,8 +80,15 @@ class LogStream {
   };
   LogStream& operator<<(CStr text) { return appendAnsi(text.s, text.s ? strlen(text.s) : 0); }
   LogStream& operator<<(WStr text) { return appendWide(text.s, text.s ? wcslen(text.s) : 0); }
-  LogStream& operator<<(const std::string& text) { return appendAnsi(text.data(), text.size()); }
-  LogStream& operator<<(const std::wstring& text) { return appendWide(text.data(), text.size()); }
+  // Strings (templates, so pointers never convert to them).
+  template <class Traits, class Alloc>
+  LogStream& operator<<(const std::basic_string<char, Traits, Alloc>& text) {
+    return appendAnsi(text.data(), text.size());
+  }
+  template <class Traits, class Alloc>
+  LogStream& operator<<(const std::basic_string<wchar_t, Traits, Alloc>& text) {
+    return appendWide(text.data(), text.size());
+  }
 
   LogStream& operator<<(int v);
   LogStream& operator<<(unsigned int v);
