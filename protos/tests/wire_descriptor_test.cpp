@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// The client includes the Windows headers before the generated ones: their macros must not
+// clash with the schema's names (UNKNOWN, DT_*, CS_CLOSE, SUCCESS, ...).
+#include <winsock2.h>
+#include <windows.h>
+#include <shlobj.h>
+
 #include <gtest/gtest.h>
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/descriptor.pb.h>
