@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <google/protobuf/stubs/logging.h>
 
 #include "common.ext.pb.h"
 #include "mars.ext.pb.h"
@@ -72,6 +73,55 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"FieldNumberZero", type<pb::EnterRoomRes>(), "00 01", false},
         ParseCase{"TruncatedNestedChair", type<pb::EnterRoomRes>(), "62 04 08 02", false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Collects what the runtime logs while it lives; the previous handler comes back afterwards.
+class LogCapture {
+ public:
+  LogCapture() { previous_ = google::protobuf::SetLogHandler(&LogCapture::handle); lines().clear(); }
+  ~LogCapture() { google::protobuf::SetLogHandler(previous_); }
+  static std::vector<std::string>& lines() {
+    static std::vector<std::string> l;
+    return l;
+  }
+
+ private:
+  static void handle(google::protobuf::LogLevel, const char*, int, const std::string& message) {
+    lines().push_back(message);
+  }
+  google::protobuf::LogHandler* previous_;
+};
+
+bool logged(const std::string& fieldName) {
+  for (const std::string& l : LogCapture::lines())
+    if (l.find(fieldName) != std::string::npos) return true;
+  return false;
+}
+
+TEST(WireBehaviour, InvalidTextOnReadIsLoggedUnderTheFieldsFullName) {
+  struct Case {
+    std::unique_ptr<Message> msg;
+    const char* bytes;
+    const char* field;
+  };
+  Case cases[] = {
+      {std::make_unique<pb::RPCInput>(), "0A 01 FF", "pb.RPCInput.obj"},
+      {std::make_unique<pb::RPCInput>(), "22 05 0A 01 FF 12 00", "pb.RPCInput.OptEntry.key"},
+      {std::make_unique<pb::LoginReq>(), "1A 01 FF", "pb.LoginReq.deviceId"},
+  };
+  for (Case& c : cases) {
+    LogCapture capture;
+    EXPECT_FALSE(c.msg->ParseFromString(unhex(c.bytes)));
+    EXPECT_TRUE(logged(c.field)) << c.field;
+  }
+}
+
+TEST(WireBehaviour, InvalidTextIsLoggedOnWriteAndWrittenAllTheSame) {
+  LogCapture capture;
+  pb::ChatReq chat;
+  chat.set_content("\xff");
+  EXPECT_EQ(wiretest::hex(chat.SerializeAsString()), "0A 01 FF");
+  EXPECT_TRUE(logged("pb.ChatReq.content"));
+}
 
 TEST(WireBehaviour, UndeclaredEnumNumbersAreKept) {
   pb::ChairStatusReq chair;

@@ -60,6 +60,13 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBody{"AccountThenInvalidGroupEnd", "08 0A 0C"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What parseBody exists for: the generated parser keeps the account it read before the fault.
+TEST(WireParseBody, GeneratedParserAloneKeepsWhatItReadBeforeTheFault) {
+  pb::LoginRes res;
+  EXPECT_FALSE(res.ParseFromString(unhex("08 0A 10")));
+  EXPECT_EQ(res.account_id(), 5);
+}
+
 TEST(WireParseBody, PushWithInvalidTextIsAFailure) {
   pb::BroadcastRelogin relogin;
   EXPECT_EQ(parseHex(relogin, "10 50 0A 01 FF"), wire::WIRE_PARSE_EBADBODY);
