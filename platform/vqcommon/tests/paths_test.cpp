@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <shlobj.h>
-
 #include "vqcommon/cfg.h"
 #include "vqcommon/log.h"
+
+#include <shlobj.h>
 
 namespace {
 
