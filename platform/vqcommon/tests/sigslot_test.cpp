@@ -165,23 +165,21 @@ TEST(SignalBases, ReceiversDyingOnOtherThreadsAreNeverCalledAfterwards) {
   };
   Signal<int> sig;
   std::atomic<bool> stop{false};
+  std::atomic<int> made{0};
   std::thread churn([&] {
-    for (int i = 0; i < 2000; ++i) {
+    while (!stop) {
       Checked* c = new Checked;
       sig.connect(c, &Checked::onInt);
       std::this_thread::yield();
       delete c;
+      ++made;
     }
-    stop = true;
   });
-  int emits = 0;
-  while (!stop) {
-    sig.emit(emits++);
-  }
+  for (int i = 0; i < 20000 || made < 100; ++i) sig.emit(i);
+  stop = true;
   churn.join();
   sig.emit(0);
   EXPECT_EQ(sig.size(), 0u);
-  EXPECT_GT(emits, 0);
 }
 
 }  // namespace
