@@ -1,0 +1,24 @@
+#include "LoginKey.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+bool isAcceptableLoginKey(const std::string& key) {
+  if (key.empty() || key.size() > 256) return false;
+  for (unsigned char c : key)
+    if (c < 0x20 || c > 0x7E || c == ';') return false;
+  return true;
+}
+
+bool parseReplyCode(const std::wstring& text, int& code) {
+  size_t i = text.size() > 0 && text[0] == L'-' ? 1 : 0;
+  if (i == text.size() || text.size() > 12) return false;
+  for (size_t j = i; j < text.size(); ++j)
+    if (text[j] < L'0' || text[j] > L'9') return false;
+  errno = 0;
+  long value = wcstol(text.c_str(), nullptr, 10);
+  if (errno != 0 || value < INT_MIN || value > INT_MAX) return false;
+  code = static_cast<int>(value);
+  return true;
+}

@@ -1,0 +1,10 @@
+#include "RoomSession.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<IRoomSession*> g_room{nullptr};
+}
+
+void setRoomSession(IRoomSession* room) { g_room = room; }
+IRoomSession* roomSession() { return g_room.load(); }
