@@ -24,7 +24,7 @@ void log(const char* function, const char* file, unsigned short line, int level,
   char text[kLineBytes] = {0};
   va_list args;
   va_start(args, format);
-  vsnprintf(text, sizeof text - 1, format, args);
+  vsnprintf(text, sizeof text, format, args);
   va_end(args);
   LogStream stream("Main", kCommonLevel, file, line, function);
   if (!stream.enabled()) return;  // the line still ends with its (empty) call to vqcommon
