@@ -27,7 +27,7 @@ class ServiceError(RuntimeError):
 class Service:
     """A running service process."""
 
-    def __init__(self, folder, secret=TEST_SECRET, certs=None):
+    def __init__(self, folder, secret=TEST_SECRET, certs=None, https_port=0):
         os.makedirs(folder, exist_ok=True)
         env = dict(os.environ)
         paths = [SERVICE_DIR, os.environ.get("TANDREL_PB_PYTHON", "")]
@@ -35,10 +35,13 @@ class Service:
         self.secret = secret
         self.proc = subprocess.Popen(
             [sys.executable, "-m", "tandrel_service", "--dir", folder, "--secret", secret]
-            + (["--certs", certs] if certs else []),
+            + (["--certs", certs] if certs else [])
+            + (["--https-port", str(https_port)] if https_port else []),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, cwd=folder)
         line = self.proc.stdout.readline()
         if not line:
+            self.proc.stdin.close()
+            self.proc.stdout.close()
             raise ServiceError("the service did not start (exit %s)" % self.proc.wait())
         self.info = json.loads(line)
         self.https_port = self.info["https"]

@@ -1,0 +1,81 @@
+"""Fixtures of the client-core scenarios: the local service and the core driver under Wine."""
+
+import os
+import shutil
+import sys
+
+import pytest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from tandrel_service.testkit import *  # noqa: E402,F401,F403
+from tandrel_service.testkit import TEST_SECRET, Service  # noqa: E402
+
+from driver import Driver  # noqa: E402
+
+MACHINE_ID = "3735928559"
+ACCOUNT = ("10001", "secret-pw", 880001)
+
+
+def update_port():
+    host = os.environ.get("TANDREL_UPDATE_HOST", "localhost:47613")
+    return int(host.rsplit(":", 1)[1])
+
+
+@pytest.fixture
+def make_driver(bin_dir, wine_run, tmp_path):
+    """make_driver(env=..., args=..., exe_dir=...) starts a driver; all are stopped at the end."""
+    drivers = []
+
+    def make(env=None, args=(), exe_dir=None):
+        base = {"LIVE_TEST_SECRET": TEST_SECRET, "VQCOMMON_MACHINE_ID": MACHINE_ID,
+                "VQCOMMON_LOG_DIR": str(tmp_path / "log"),
+                "VQCOMMON_CFG_DIR": str(tmp_path / "cfg"),
+                "VQCOMMON_DEBUG_FILE": str(tmp_path / "debug.txt")}
+        base.update(env or {})
+        exe = os.path.join(exe_dir or bin_dir, "core_driver.exe")
+        d = Driver(wine_run, exe, env=base, args=args)
+        drivers.append(d)
+        return d
+
+    yield make
+    for d in drivers:
+        d.stop()
+
+
+@pytest.fixture
+def connect(service):
+    """connect(driver): points the driver at the service (trusted CA, API base, RPC port)."""
+    def point(driver, base=None, lowspeed=None):
+        line = "set base=%s host=127.0.0.1 port=%d ca=%s" % (
+            base or service.base_url, service.rpc_port, windows_ca(service))
+        if lowspeed:
+            line += " lowspeed=%d" % lowspeed
+        driver.send(line)
+    return point
+
+
+def windows_ca(service):
+    from driver import windows_path
+    return windows_path(service.ca)
+
+
+@pytest.fixture
+def update_service(tmp_path, cert_dir):
+    """The service on the update host's built-in port; waits while another run holds the port."""
+    import time
+    from tandrel_service.testkit import ServiceError
+    deadline = time.monotonic() + 120
+    while True:
+        try:
+            svc = Service(str(tmp_path / "update-service"), certs=cert_dir,
+                          https_port=update_port())
+            break
+        except ServiceError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(1)
+    try:
+        yield svc
+    finally:
+        svc.stop()
