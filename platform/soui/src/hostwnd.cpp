@@ -63,7 +63,7 @@ HWND SHostWnd::Create(HWND owner, DWORD style, DWORD exStyle, int x, int y, int 
   if (!h) return nullptr;
   m_hWnd = h;
   SetPropW(h, kPropHost, reinterpret_cast<HANDLE>(1));
-  layoutAtom_ = GlobalAddAtomW(layoutName_.c_str());
+  layoutAtom_ = GlobalAddAtomW((std::wstring(kAtomPrefix) + layoutName_).c_str());
   SetPropW(h, kPropLayout, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(layoutAtom_)));
 
   for (pugi::xml_node node : root.children()) {

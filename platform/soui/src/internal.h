@@ -8,7 +8,10 @@ namespace SOUI {
 // The window procedure of the host window class.
 LRESULT CALLBACK HostWndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 
-// Window properties that outside tools (the UI driver) read.
+// Window properties that outside tools (the UI driver) read. Texts are global atoms of
+// kAtomPrefix + the text: atoms ignore case, and the prefix keeps ours apart from the system's
+// (a kind "edit" would otherwise come back as the class atom "Edit").
+constexpr const wchar_t* kAtomPrefix = L"soui:";
 constexpr const wchar_t* kPropHost = L"soui.host";      // on hosts: 1
 constexpr const wchar_t* kPropLayout = L"soui.layout";  // on hosts: atom of the layout name
 constexpr const wchar_t* kPropName = L"soui.name";      // on controls: atom of the name

@@ -64,7 +64,7 @@ void SWindow::SetAtomProp(const wchar_t* prop, const std::wstring& value) {
   ATOM old = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropW(hwnd_, prop)));
   if (old) GlobalDeleteAtom(old);
   if (value.empty()) return;
-  ATOM a = GlobalAddAtomW(value.c_str());
+  ATOM a = GlobalAddAtomW((std::wstring(kAtomPrefix) + value).c_str());
   if (a) SetPropW(hwnd_, prop, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(a)));
 }
 

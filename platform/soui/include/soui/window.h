@@ -2,8 +2,8 @@
 // the SWindow object keeps its name, identifier, attributes, skin and event subscribers.
 //
 // Every child carries window properties that outside tools read: "soui.name" and "soui.kind"
-// (global atoms of the layout name and tag), "soui.skin" (atom of the current skin name, 0 for
-// none), "soui.color" (text colour + 1, 0 for the default) and "soui.frame" (GIF player: the
+// (global atoms of "soui:" followed by the layout name or tag), "soui.skin" (the same for the
+// current skin name, 0 for none), "soui.color" (text colour + 1, 0 for the default) and "soui.frame" (GIF player: the
 // frame shown).
 //
 // Values set from code (SetWindowText, SetCheck, SetCurSel, SetValue) raise no change event;
