@@ -10,6 +10,8 @@
 namespace JZ {
 namespace network {
 
+kcp_acceptor::kcp_acceptor(acceptor_sink* sink) : sink_(sink) {}
+
 kcp_acceptor::kcp_acceptor(acceptor_sink* sink, limits lim) : sink_(sink), limits_(lim) {}
 
 kcp_acceptor::~kcp_acceptor() {

@@ -31,7 +31,8 @@ class kcp_acceptor : public iserver, public udp_callback {
     uint32_t retire_grace_ms = 30000;
   };
 
-  explicit kcp_acceptor(acceptor_sink* sink, limits lim = limits());
+  explicit kcp_acceptor(acceptor_sink* sink);
+  kcp_acceptor(acceptor_sink* sink, limits lim);
   // Stops the endpoint when Close has not, then frees every connection.
   ~kcp_acceptor() override;
 

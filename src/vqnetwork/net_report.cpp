@@ -7,6 +7,11 @@ namespace {
 
 uint64_t tick_count() { return GetTickCount64(); }
 
+// The window counters are 32-bit and may wrap on a long window; signed overflow is undefined.
+int32_t wrap_add(int32_t a, int n) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(n));
+}
+
 class section_lock {
  public:
   explicit section_lock(CRITICAL_SECTION* cs) : cs_(cs) { EnterCriticalSection(cs_); }
@@ -28,13 +33,13 @@ net_report::~net_report() { DeleteCriticalSection(&cs_); }
 void net_report::add_recv(int n) {
   section_lock lock(&cs_);
   total_recv_ += n;
-  window_recv_ += n;
+  window_recv_ = wrap_add(window_recv_, n);
 }
 
 void net_report::add_sent(int n) {
   section_lock lock(&cs_);
   total_sent_ += n;
-  window_sent_ += n;
+  window_sent_ = wrap_add(window_sent_, n);
 }
 
 void net_report::set_srtt(int32_t srtt) {

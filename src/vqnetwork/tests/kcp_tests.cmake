@@ -1,0 +1,19 @@
+# Tests of the UDP endpoint, the statistics and the KCP connections. They build the library's
+# KCP sources straight into the test program, so internal classes (base_udp, kcp_acceptor with
+# small limits) can be driven directly. Everything talks to 127.0.0.1 only.
+set(_kcp_test_dir ${CMAKE_CURRENT_LIST_DIR})
+set(_vqnet_dir ${CMAKE_CURRENT_LIST_DIR}/..)
+
+add_library(vqnetwork_kcp_testlib STATIC ${VQNETWORK_KCP_SOURCES} ${_kcp_test_dir}/lossy_relay.cpp)
+target_include_directories(vqnetwork_kcp_testlib PUBLIC ${_vqnet_dir} ${_vqnet_dir}/include ${_kcp_test_dir})
+# The test program holds these sources itself: their exports need no import.
+target_compile_definitions(vqnetwork_kcp_testlib PUBLIC VQNETWORK_BUILD)
+target_link_libraries(vqnetwork_kcp_testlib PUBLIC kcp tandrel::uv ws2_32)
+
+tandrel_add_gtest(vqnetwork_kcp_tests
+  SOURCES
+    ${_kcp_test_dir}/test_base_udp.cpp
+    ${_kcp_test_dir}/test_net_report.cpp
+    ${_kcp_test_dir}/test_kcp_connect.cpp
+    ${_kcp_test_dir}/test_kcp_acceptor.cpp
+  LIBS vqnetwork_kcp_testlib)
