@@ -6,8 +6,6 @@
 
 #include "Login.h"
 
-class DownloadRequest;
-
 class LoginControl : public Login {
  public:
   // Type 1: the form login with the account ID and password (UI thread).
@@ -49,6 +47,5 @@ class LoginControl : public Login {
 
   std::atomic<int> updateMode_{0};
   std::string remoteVersion_;
-  DownloadRequest* download_ = nullptr;
   std::atomic<bool> downloading_{false};
 };

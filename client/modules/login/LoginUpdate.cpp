@@ -117,24 +117,27 @@ void LoginControl::startUpdate() {
 
 unsigned long __stdcall LoginControl::downloadThread(void* self) {
   auto* login = static_cast<LoginControl*>(self);
-  delete login->download_;  // the previous run's request; its handle served one run
-  login->download_ = new DownloadRequest;
+  // A new request for each download (its easy handle serves one run), owned by this thread.
+  DownloadRequest request;
   std::wstring name = login->installerName();
-  login->download_->setUrl(updateBase() + "/pc_assistant/" +
-                           JZ::text::toNarrowString(name.c_str(), -1, CP_UTF8));
-  login->download_->setFileName(name);
-  login->download_->download(onDownloadProgress, onDownloadError, login);
-  login->downloading_ = false;
+  request.setUrl(updateBase() + "/pc_assistant/" +
+                 JZ::text::toNarrowString(name.c_str(), -1, CP_UTF8));
+  request.setFileName(name);
+  request.download(onDownloadProgress, onDownloadError, login);
+  login->downloading_ = false;  // also when the download could not even start
   return 0;
 }
 
-void LoginControl::onDownloadProgress(int type, const wchar_t* path, int percent, void*) {
+void LoginControl::onDownloadProgress(int type, const wchar_t* path, int percent, void* user) {
+  // The last report may start the installer or a new download: the run is over by then.
+  if (type == DownloadRequest::FINISHED) static_cast<LoginControl*>(user)->downloading_ = false;
   fireReport(path ? path : L"", percent, type);
   writeLog("LoginControl::onDownloadProgress", kFile, __LINE__, LOG_INFO,
            "login:  http update Version success ");
 }
 
-void LoginControl::onDownloadError(int code, void*) {
+void LoginControl::onDownloadError(int code, void* user) {
+  static_cast<LoginControl*>(user)->downloading_ = false;
   fireReport(std::wstring(), 0, UpdateReport::FAILED);
   writeLog("LoginControl::onDownloadError", kFile, __LINE__, LOG_ERROR,
            "login:  http update Version error code:%d", code);
