@@ -60,29 +60,33 @@ WindowFilter FilterFrom(const Command& c) {
   return f;
 }
 
+namespace {
+struct EnumCtx {
+  const WindowFilter* f;
+  std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND h, LPARAM lp) {
+  auto* c = reinterpret_cast<EnumCtx*>(lp);
+  const WindowFilter& f = *c->f;
+  if (f.hwnd && h != f.hwnd) return TRUE;
+  if (f.visibleOnly && !IsWindowVisible(h)) return TRUE;
+  if (f.pid) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid != f.pid) return TRUE;
+  }
+  if (!f.cls.empty() && ClassOf(h) != f.cls) return TRUE;
+  if (!f.layout.empty() && AtomProp(h, L"soui.layout") != f.layout) return TRUE;
+  if (!f.title.empty() && WindowText(h) != f.title) return TRUE;
+  c->found.push_back(h);
+  return TRUE;
+}
+}  // namespace
+
 std::vector<HWND> FindTopWindows(const WindowFilter& f) {
-  struct Ctx {
-    const WindowFilter* f;
-    std::vector<HWND> found;
-  } ctx{&f, {}};
-  EnumWindows(
-      [](HWND h, LPARAM lp) -> BOOL {
-        auto* c = reinterpret_cast<Ctx*>(lp);
-        const WindowFilter& f = *c->f;
-        if (f.hwnd && h != f.hwnd) return TRUE;
-        if (f.visibleOnly && !IsWindowVisible(h)) return TRUE;
-        if (f.pid) {
-          DWORD pid = 0;
-          GetWindowThreadProcessId(h, &pid);
-          if (pid != f.pid) return TRUE;
-        }
-        if (!f.cls.empty() && ClassOf(h) != f.cls) return TRUE;
-        if (!f.layout.empty() && AtomProp(h, L"soui.layout") != f.layout) return TRUE;
-        if (!f.title.empty() && WindowText(h) != f.title) return TRUE;
-        c->found.push_back(h);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&ctx));
+  EnumCtx ctx{&f, {}};
+  EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&ctx));
   return ctx.found;
 }
 

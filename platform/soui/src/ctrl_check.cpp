@@ -46,7 +46,7 @@ bool SCheckBox::OnCommand(UINT code) {
 HBRUSH SCheckBox::OnCtlColor(HDC dc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, colorText_);
-  return host_ ? host_->BackgroundBrush() : nullptr;
+  return host_ ? host_->ControlBackground(dc, this) : nullptr;
 }
 
 }  // namespace SOUI

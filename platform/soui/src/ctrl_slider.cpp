@@ -51,6 +51,6 @@ void SSliderBar::OnScroll(UINT code) {
   FireEvent(&e);
 }
 
-HBRUSH SSliderBar::OnCtlColor(HDC dc) { return host_ ? host_->BackgroundBrush() : nullptr; }
+HBRUSH SSliderBar::OnCtlColor(HDC dc) { return host_ ? host_->ControlBackground(dc, this) : nullptr; }
 
 }  // namespace SOUI

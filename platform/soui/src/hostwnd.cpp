@@ -27,6 +27,31 @@ SHostWnd::~SHostWnd() {
   Cleanup();
   for (auto& f : fonts_) DeleteObject(f.second);
   if (bkBrush_) DeleteObject(bkBrush_);
+  if (patternBrush_) DeleteObject(patternBrush_);
+  if (patternBitmap_) DeleteObject(patternBitmap_);
+}
+
+HBRUSH SHostWnd::ControlBackground(HDC dc, const SWindow* ctrl) {
+  if (!patternBrush_ && m_hWnd) {
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    if (client.right > 0 && client.bottom > 0) {
+      HDC screen = GetDC(m_hWnd);
+      HDC mem = CreateCompatibleDC(screen);
+      patternBitmap_ = CreateCompatibleBitmap(screen, client.right, client.bottom);
+      HGDIOBJ old = SelectObject(mem, patternBitmap_);
+      FillRect(mem, &client, bkBrush_);
+      if (bkSkin_) bkSkin_->Draw(mem, client, 0);
+      SelectObject(mem, old);
+      DeleteDC(mem);
+      ReleaseDC(m_hWnd, screen);
+      patternBrush_ = CreatePatternBrush(patternBitmap_);
+    }
+  }
+  if (!patternBrush_) return bkBrush_;
+  RECT rc = ctrl ? ctrl->GetWindowRect() : RECT{0, 0, 0, 0};
+  SetBrushOrgEx(dc, -rc.left, -rc.top, nullptr);
+  return patternBrush_;
 }
 
 HWND SHostWnd::Create(HWND owner, DWORD style, DWORD exStyle, int x, int y, int cx, int cy) {
@@ -267,6 +292,12 @@ LRESULT SHostWnd::DefHostProc(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_ERASEBKGND:
       return 1;
+    case WM_SIZE:
+      if (patternBrush_) DeleteObject(patternBrush_);
+      if (patternBitmap_) DeleteObject(patternBitmap_);
+      patternBrush_ = nullptr;
+      patternBitmap_ = nullptr;
+      break;
     case WM_PAINT:
       OnPaint();
       return 0;

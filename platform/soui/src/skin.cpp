@@ -4,7 +4,7 @@
 
 namespace SOUI {
 
-bool SSkinImgList::InitFromXml(pugi::xml_node node) {
+bool SSkinImgList::InitFromXml(pugi::xml_node node, IResProvider* provider) {
   std::wstring src = Utf8ToWide(node.attribute("src").value());
   int states = node.attribute("states").as_int(1);
   states_ = states < 1 ? 1 : states;
@@ -13,7 +13,9 @@ bool SSkinImgList::InitFromXml(pugi::xml_node node) {
   SApplication* app = SApplication::getSingletonPtr();
   const void* data = nullptr;
   size_t size = 0;
-  if (!app || !app->GetRawBuffer(type.c_str(), name.c_str(), &data, &size)) return false;
+  bool found = provider && provider->GetRawBuffer(type.c_str(), name.c_str(), &data, &size);
+  if (!found && !(app && app->GetRawBuffer(type.c_str(), name.c_str(), &data, &size)))
+    return false;
   image_ = SImage::FromMemory(data, size);
   return image_->IsValid();
 }

@@ -28,7 +28,7 @@ bool SUiDef::Init(IResProvider* provider, const std::wstring& resId) {
       std::wstring kind = Utf8ToWide(n.name());
       std::unique_ptr<ISkinObj> skin(app ? app->CreateSkinByName(kind) : nullptr);
       std::wstring skinName = Utf8ToWide(n.attribute("name").value());
-      if (!skin || skinName.empty() || !skin->InitFromXml(n)) {
+      if (!skin || skinName.empty() || !skin->InitFromXml(n, provider)) {
         allLoaded = false;
         continue;
       }

@@ -110,6 +110,9 @@ class SHostWnd {
   void PaintBackground(HDC dc, const RECT& rc, const SWindow* upTo);
   HFONT GetFont(const std::wstring& spec);  // "face,size[,bold]", "size", "" = default
   HBRUSH BackgroundBrush() const { return bkBrush_; }
+  // A brush of the window's background (colour and skin) aligned for ctrl's device context, so
+  // that native controls that fill their background (check boxes, sliders) blend in.
+  HBRUSH ControlBackground(HDC dc, const SWindow* ctrl);
   // Keyboard navigation before dispatch: Tab and Shift+Tab move the focus through the controls
   // in layout order; Enter and Esc click the control with identifier 1 or 2 when there is one.
   bool PreTranslateKey(const MSG& msg);
@@ -134,6 +137,8 @@ class SHostWnd {
   std::vector<std::pair<std::wstring, HFONT>> fonts_;
   COLORREF bkColor_ = RGB(255, 255, 255);
   HBRUSH bkBrush_ = nullptr;
+  HBRUSH patternBrush_ = nullptr;
+  HBITMAP patternBitmap_ = nullptr;
   ISkinObj* bkSkin_ = nullptr;
   bool drag_ = true;
   std::wstring fontSpec_;

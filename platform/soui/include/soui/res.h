@@ -78,7 +78,8 @@ class ISkinObj {
  public:
   virtual ~ISkinObj() = default;
   virtual const wchar_t* GetObjectClass() const = 0;
-  virtual bool InitFromXml(pugi::xml_node node) = 0;
+  // Images are read from provider first, then from the application's providers.
+  virtual bool InitFromXml(pugi::xml_node node, IResProvider* provider) = 0;
   virtual int GetStates() const = 0;
   virtual SIZE GetSkinSize() const = 0;
   virtual void Draw(HDC dc, const RECT& dst, int state) = 0;
@@ -99,7 +100,7 @@ class SSkinImgList : public ISkinObj {
  public:
   static const wchar_t* GetClassName() { return L"imglist"; }
   const wchar_t* GetObjectClass() const override { return GetClassName(); }
-  bool InitFromXml(pugi::xml_node node) override;
+  bool InitFromXml(pugi::xml_node node, IResProvider* provider) override;
   int GetStates() const override { return states_; }
   SIZE GetSkinSize() const override;
   void Draw(HDC dc, const RECT& dst, int state) override;
