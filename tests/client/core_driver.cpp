@@ -137,7 +137,8 @@ bool run(const std::string& line) {
       } else if (k == "port") {
         context.getSocket()->setServer(context.getSocket()->host(), atoi(v.c_str()));
       } else if (k == "ca") {
-        HttpSettings::setCaFile(v);
+        if (!HttpSettings::setCaFile(JZ::text::toWideString(v.c_str())))
+          emit("error", field("ca", v));
       } else if (k == "lowspeed") {
         HttpSettings::setLowSpeedTime(atol(v.c_str()));
       }

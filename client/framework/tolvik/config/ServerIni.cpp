@@ -8,6 +8,7 @@
 
 #include "FrameworkContext.h"
 #include "http/HttpSettings.h"
+#include "log/WriteLog.h"
 #include "socket/ServerSocket.h"
 #include "vqcommon/text.h"
 
@@ -78,6 +79,7 @@ void applyServerConfig(const ServerConfig& config) {
   context.setCacheUrl(config.baseUrl + "/cache/servlet");
   context.setServerType(config.serverType);
   context.getSocket()->setServer(config.connectDomain, config.connectPort);
-  // libcurl takes the CA file's name as UTF-8.
-  HttpSettings::setCaFile(JZ::text::toNarrowString(config.caFile.c_str()));
+  if (!HttpSettings::setCaFile(config.caFile))
+    writeLog("applyServerConfig", "framework\\tolvik\\config\\ServerIni.cpp", __LINE__,
+             LOG_ERROR, "config: CA file cannot be read");
 }

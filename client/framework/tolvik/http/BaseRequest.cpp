@@ -53,8 +53,14 @@ void BaseRequest::dispatchError(int code, const std::string& text) {
 void BaseRequest::applyTransportOptions() {
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
-  std::string ca = HttpSettings::caFile();
-  if (!ca.empty()) curl_easy_setopt(curl_, CURLOPT_CAINFO, ca.c_str());
+  caPem_ = HttpSettings::caPem();
+  if (!caPem_.empty()) {
+    curl_blob blob;
+    blob.data = &caPem_[0];
+    blob.len = caPem_.size();
+    blob.flags = CURL_BLOB_NOCOPY;  // caPem_ lives as long as the handle
+    curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &blob);
+  }
   curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl_, CURLOPT_VERBOSE, 0L);
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_);

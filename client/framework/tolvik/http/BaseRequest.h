@@ -61,4 +61,5 @@ class BaseRequest {
   curl_slist* headers_ = nullptr;
   int finished_ = 0;
   char errorText_[256] = {0};
+  std::string caPem_;
 };
