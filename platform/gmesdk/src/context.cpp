@@ -136,6 +136,7 @@ bool applyEvent(Engine& e, const Event& ev) {
     case EventAction::kEnterAnswer:
       if (ev.entry != e.entry || e.room != RoomState::kEntering) return false;
       e.room = ev.entered ? RoomState::kEntered : RoomState::kNone;
+      e.voiceSeq = 0;
       if (!ev.entered) e.roomId.clear();
       return true;
     case EventAction::kRoomEvent:
@@ -167,8 +168,10 @@ class Context final : public ITMGContext {
       e->appId = appId;
       e->user = openId;
     }
-    journal("Init", {{"app_id", appId ? appId : ""}, {"user", openId ? openId : ""},
-                     {"result", rc}});
+    json fields = {{"app_id", appId ? appId : ""}, {"user", openId ? openId : ""}, {"result", rc}};
+    std::string sink = voiceSinkStatus();
+    if (!sink.empty()) fields["voice_sink"] = sink;
+    journal("Init", fields);
     return rc;
   }
 
@@ -192,6 +195,7 @@ class Context final : public ITMGContext {
       if (e->pollDepth > 0 || !e->initialised) return;
       runControlFile(*e);
       checkAccompaniment(*e);
+      streamVoice(*e);
       if (e->queue.empty()) return;
       batch.swap(e->queue);
       generation = e->generation;

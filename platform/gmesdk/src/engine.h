@@ -84,6 +84,10 @@ struct Engine {
   int systemSpeakerVolume = 100;
 
   Accompaniment accompany;
+
+  // Synthetic voice stream to a loopback UDP address (GMESDK_VOICE_SINK).
+  uint32_t voiceSeq = 0;        // frames sent in the current room
+  uint64_t voiceClock = 0;      // GetTickCount64 up to which frames have been sent; 0: idle
   int voiceType = 0;
   int karaokeType = 0;
 };
@@ -116,6 +120,14 @@ void resetSession(Engine& e);
 
 // Queues the accompaniment's finish event once its time has run out. Lock held.
 void checkAccompaniment(Engine& e);
+
+// Sends the voice frames due since the last call while the microphone is captured and sent in
+// an entered room; see voice_stream.cpp. Lock held.
+void streamVoice(Engine& e);
+
+// "127.0.0.1:port" style loopback address of GMESDK_VOICE_SINK: the text when accepted, "refused"
+// for anything else, empty when the variable is unset.
+std::string voiceSinkStatus();
 
 // Runs one control command (JSON object text); 0 or ITMG_ERR_INVALID_ARGUMENT. Lock held.
 int runControl(Engine& e, const std::string& command);
