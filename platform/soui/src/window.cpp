@@ -13,12 +13,11 @@ SWindow::~SWindow() {
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
     if (original_)
       SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original_));
-    for (const wchar_t* p : {kPropName, kPropKind, kPropSkin, kPropColor, kPropFrame}) {
-      ATOM a = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropW(hwnd_, p)));
-      if (a && p != kPropColor && p != kPropFrame) GlobalDeleteAtom(a);
-    }
+    for (const wchar_t* p : {kPropName, kPropKind, kPropSkin, kPropColor, kPropFrame})
+      RemovePropW(hwnd_, p);
     ::DestroyWindow(hwnd_);
   }
+  for (auto& a : atoms_) GlobalDeleteAtom(a.second);
 }
 
 bool SWindow::CreateFromXml(SHostWnd* host, pugi::xml_node node) {
@@ -61,11 +60,17 @@ bool SWindow::CreateFromXml(SHostWnd* host, pugi::xml_node node) {
 
 void SWindow::SetAtomProp(const wchar_t* prop, const std::wstring& value) {
   if (!hwnd_) return;
-  ATOM old = static_cast<ATOM>(reinterpret_cast<UINT_PTR>(RemovePropW(hwnd_, prop)));
-  if (old) GlobalDeleteAtom(old);
+  RemovePropW(hwnd_, prop);
+  auto it = atoms_.find(prop);
+  if (it != atoms_.end()) {
+    GlobalDeleteAtom(it->second);
+    atoms_.erase(it);
+  }
   if (value.empty()) return;
   ATOM a = GlobalAddAtomW((std::wstring(kAtomPrefix) + value).c_str());
-  if (a) SetPropW(hwnd_, prop, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(a)));
+  if (!a) return;
+  atoms_[prop] = a;
+  SetPropW(hwnd_, prop, reinterpret_cast<HANDLE>(static_cast<UINT_PTR>(a)));
 }
 
 void SWindow::SetWindowText(const std::wstring& text) {

@@ -117,6 +117,7 @@ class SWindow {
   friend class SHostWnd;
   static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
   WNDPROC original_ = nullptr;
+  std::map<std::wstring, ATOM> atoms_;  // by property: released with the control
 };
 
 // <text name pos colorText align="left|center|right" multiLines skin>: static text.
