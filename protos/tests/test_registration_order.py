@@ -16,7 +16,7 @@ def _constructor_sections(map_text, section):
     for line in map_text.splitlines():
         m = re.match(r"\s*%s\s+0x[0-9a-f]+\s+0x[0-9a-f]+\s+(\S+)" % re.escape(section), line)
         if m:
-            name = re.search(r"([A-Za-z_]+\.ext)\.pb\.cc\.obj$", m.group(1))
+            name = re.search(r"([A-Za-z_]+\.ext)\.pb\.cc\.obj\)?$", m.group(1))
             if name:
                 files.append(name.group(1))
     return files
