@@ -16,6 +16,7 @@ import sys
 import threading
 
 from . import admin, certs, rpc, web
+from . import room  # noqa: F401 - registers the room methods and admin operations
 from .journal import Journal
 from .state import State
 
