@@ -1,5 +1,5 @@
-// Sinks that record what the library tells them, and a raw KCP peer that can put any bytes on the
-// wire, for the KCP connection and acceptor tests.
+// A raw KCP peer that can put any bytes on the wire, and frame building, for the KCP connection
+// and acceptor tests.
 #pragma once
 
 #include <winsock2.h>
@@ -18,6 +18,7 @@
 
 #include "base_udp.h"
 #include "ikcp.h"
+#include "kcp_test_sinks.h"
 #include "kcp_clock.h"
 #include "packet_header.h"
 #include "vqnetwork/vqnetwork.h"
@@ -25,119 +26,6 @@
 namespace kcptest {
 
 using namespace JZ::network;
-
-// Polls pred until it holds or ms pass.
-inline bool eventually(const std::function<bool()>& pred, int ms = 5000) {
-  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (std::chrono::steady_clock::now() < end) {
-    if (pred()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return pred();
-}
-
-struct frame {
-  int kind;
-  int seq;
-  std::string body;
-};
-
-class conn_events : public connect_sink {
- public:
-  void on_report(int type, void* data, int len) override {
-    std::lock_guard<std::mutex> lock(m_);
-    if (type == report_send_backlog) {
-      backlog_reports.push_back(*static_cast<int*>(data));
-      if (backlog_override >= 0) *static_cast<int*>(data) = backlog_override;
-    } else if (type == report_rtt && len == static_cast<int>(sizeof(rtt_report))) {
-      rtts.push_back(*static_cast<rtt_report*>(data));
-    }
-  }
-  void on_data(int kind, int seq, const char* body, int body_len) override {
-    if (disconnected) ++data_after_disconnect;
-    std::lock_guard<std::mutex> lock(m_);
-    frames.push_back({kind, seq, std::string(body, body + body_len)});
-  }
-  void on_connect(int status) override {
-    std::lock_guard<std::mutex> lock(m_);
-    connects.push_back(status);
-  }
-  void on_disconnect(int reason) override {
-    disconnected = true;
-    std::lock_guard<std::mutex> lock(m_);
-    disconnects.push_back(reason);
-  }
-  void on_release() override { ++releases; }
-
-  size_t frame_count() {
-    std::lock_guard<std::mutex> lock(m_);
-    return frames.size();
-  }
-  std::vector<frame> frames_copy() {
-    std::lock_guard<std::mutex> lock(m_);
-    return frames;
-  }
-  template <class F>
-  auto with_lock(F f) {
-    std::lock_guard<std::mutex> lock(m_);
-    return f();
-  }
-
-  std::vector<frame> frames;
-  std::vector<int> connects;
-  std::vector<int> disconnects;
-  std::vector<int> backlog_reports;
-  std::vector<rtt_report> rtts;
-  std::atomic<int> backlog_override{-1};
-  std::atomic<bool> disconnected{false};
-  std::atomic<int> data_after_disconnect{0};
-  std::atomic<int> releases{0};
-
- private:
-  std::mutex m_;
-};
-
-// Gives every accepted connection a conn_events of its own, set in on_accept so that no frame
-// is missed.
-class server_events : public acceptor_sink {
- public:
-  void on_accept(iconnect* conn) override {
-    std::lock_guard<std::mutex> lock(m_);
-    sinks_.emplace_back();
-    conn->set_sink(&sinks_.back());
-    accepted_.push_back(conn);
-  }
-  void on_close() override {
-    close_thread = GetCurrentThreadId();
-    order.push_back("close");
-  }
-  void on_release() override {
-    release_thread = GetCurrentThreadId();
-    order.push_back("release");
-  }
-
-  size_t accepted_count() {
-    std::lock_guard<std::mutex> lock(m_);
-    return accepted_.size();
-  }
-  iconnect* conn(size_t i) {
-    std::lock_guard<std::mutex> lock(m_);
-    return accepted_.at(i);
-  }
-  conn_events& events(size_t i) {
-    std::lock_guard<std::mutex> lock(m_);
-    return sinks_.at(i);
-  }
-
-  std::atomic<unsigned long> close_thread{0};
-  std::atomic<unsigned long> release_thread{0};
-  std::vector<std::string> order;
-
- private:
-  std::mutex m_;
-  std::deque<conn_events> sinks_;
-  std::vector<iconnect*> accepted_;
-};
 
 inline std::string host_frame(int kind, int seq, const std::string& body, uint32_t head_len = 20,
                               int64_t body_len = -1) {
