@@ -154,3 +154,35 @@ TEST_F(EventTest, ControlsWithIdentifierOneOrTwoEndTheDialogWithIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventTest, TabMovesTheFocusThroughVisibleEnabledControlsInLayoutOrder) {
+  TestDlg dlg;
+  ASSERT_TRUE(dlg.Create());
+  dlg.ShowWindow(SW_SHOWNORMAL);
+  SetForegroundWindow(dlg.m_hWnd);
+  dlg.FindChildByName(L"btnAsk")->EnableWindow(FALSE);
+  auto tab = [&](bool shift) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+    DispatchUiMessage(msg);
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+    for (auto& c : dlg.GetChildren())
+      if (c->GetNativeWnd() == GetFocus()) return c->GetName();
+    return std::wstring(L"?");
+  };
+  dlg.FindChildByName(L"editName")->SetFocus();
+  EXPECT_EQ(tab(false), L"editSecret");
+  EXPECT_EQ(tab(false), L"btnGo");
+  EXPECT_EQ(tab(false), L"checkA") << "the disabled button is skipped";
+  EXPECT_EQ(tab(true), L"btnGo");
+  dlg.FindChildByName(L"sliderVol")->SetFocus();
+  EXPECT_EQ(tab(false), L"editName") << "wraps around";
+}
+
+}  // namespace
