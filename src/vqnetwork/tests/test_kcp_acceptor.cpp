@@ -167,6 +167,60 @@ TEST(KcpAcceptor, DisconnectOfOneAcceptedConnectionLeavesTheOthersRunning) {
   acceptor.Close();
 }
 
+// Ends its connection from inside the first on_data, on the loop thread.
+class closes_on_first_frame : public conn_events, public acceptor_sink {
+ public:
+  void on_accept(iconnect* conn) override {
+    conn_ = conn;
+    conn->set_sink(this);
+  }
+  void on_close() override {}
+  void on_release() override {}
+  void on_data(int kind, int seq, const char* body, int body_len) override {
+    conn_events::on_data(kind, seq, body, body_len);
+    if (!disconnected) disconnect_result = conn_->disconnect();
+  }
+  iconnect* conn_ = nullptr;
+  std::atomic<int> disconnect_result{99};
+};
+
+TEST(KcpAcceptor, AcceptedConnectionEndedFromItsOwnOnDataGetsNoMoreFrames) {
+  closes_on_first_frame sink;
+  kcp_acceptor acceptor(&sink);
+  ASSERT_EQ(acceptor.start(0), 0);
+  raw_peer peer(70, acceptor.local_port());
+  ASSERT_EQ(peer.start(), 0);
+  // Three frames in one message: the cut must stop after the first.
+  peer.send_message(host_frame(1, 1, "a") + host_frame(1, 2, "b") + host_frame(1, 3, "c"));
+  ASSERT_TRUE(eventually([&] { return sink.disconnected.load(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(sink.disconnect_result.load(), 0);
+  EXPECT_EQ(sink.frame_count(), 1u);
+  EXPECT_EQ(sink.disconnects, std::vector<int>{0});
+  EXPECT_EQ(sink.data_after_disconnect.load(), 0);
+  acceptor.Close();
+}
+
+TEST(KcpAcceptor, ClientCannotStopItsOwnEndpointFromInsideOnData) {
+  server_events server_sink;
+  kcp_acceptor acceptor(&server_sink);
+  ASSERT_EQ(acceptor.start(0), 0);
+  closes_on_first_frame client_sink;
+  std::unique_ptr<iconnect> client(create_kcp_client(71));
+  client_sink.conn_ = client.get();
+  client->set_sink(&client_sink);
+  ASSERT_EQ(client->connect("127.0.0.1", acceptor.local_port()), 0);
+  ASSERT_EQ(client->async_write("x", 1, 1, 1), 0);
+  ASSERT_TRUE(eventually([&] { return server_sink.accepted_count() == 1; }));
+  ASSERT_EQ(server_sink.conn(0)->async_write("y", 1, 1, 1), 0);
+  ASSERT_TRUE(eventually([&] { return client_sink.disconnect_result.load() != 99; }));
+  EXPECT_EQ(client_sink.disconnect_result.load(), -1) << "stopping would wait for itself";
+  EXPECT_TRUE(client_sink.disconnects.empty());
+  EXPECT_EQ(client->disconnect(), 0);  // from this thread it works
+  EXPECT_EQ(client_sink.disconnects, std::vector<int>{0});
+  acceptor.Close();
+}
+
 TEST(KcpAcceptor, CloseReportsOnTheLoopThenReleasesOnTheCallerAndIsIdempotent) {
   server_events sink;
   auto acceptor = std::make_unique<kcp_acceptor>(&sink);
