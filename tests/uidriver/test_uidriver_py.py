@@ -1,0 +1,59 @@
+"""The Python face of uidriver against the toolkit's test window, under Wine."""
+
+import os
+import subprocess
+
+import pytest
+
+from uidriver import UiDriver, UiError
+
+
+@pytest.fixture
+def ui():
+    d = UiDriver(os.environ["TANDREL_WINE_RUN"], os.environ["TANDREL_BIN"])
+    yield d
+    d.stop()
+
+
+@pytest.fixture
+def testwin():
+    exe = os.path.join(os.environ["TANDREL_BIN"], "soui_testwin.exe")
+    proc = subprocess.Popen([os.environ["TANDREL_WINE_RUN"], exe], stdin=subprocess.DEVNULL,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    yield proc
+    if proc.poll() is None:
+        proc.kill()
+        proc.wait()
+
+
+def test_drives_the_test_window_by_layout_names(ui, testwin):
+    win = ui.wait_window(layout="TEST_DIALOG", timeout=30000)
+    assert win["class"] == "JZHOST"
+    controls = ui.controls("TEST_DIALOG")
+    assert controls["editSecret"]["password"] is True
+    assert controls["textHidden"]["visible"] is False
+
+    ui.type("TEST_DIALOG", "editName", 'say "hi" \\ 世界')
+    ui.click("TEST_DIALOG", "btnGo")
+    ui.wait_control("TEST_DIALOG", "textEcho", text='go:say "hi" \\ 世界')
+    ui.slide("TEST_DIALOG", "sliderVol", 12)
+    assert ui.wait_control("TEST_DIALOG", "textEcho", text="pos:12")
+    assert ui.control("TEST_DIALOG", "sliderVol")["value"] == 12
+    ui.click("TEST_DIALOG", "checkA")
+    ui.wait_control("TEST_DIALOG", "checkA", checked=True)
+
+    ui.click("TEST_DIALOG", "btnAsk")
+    box = ui.msgbox()
+    assert (box["title"], box["text"]) == ("Question", "Proceed?")
+    ui.answer("6")
+    ui.wait_control("TEST_DIALOG", "textEcho", text="answer:6")
+
+    ui.close("TEST_DIALOG")
+    ui.wait_gone(layout="TEST_DIALOG")
+    assert testwin.wait(20) == 3
+
+
+def test_failed_commands_raise_with_the_drivers_reason(ui):
+    with pytest.raises(UiError, match="window not found"):
+        ui.click("NO_SUCH_LAYOUT", "x")
+    assert ui.cmd("get", check=False, layout="NO_SUCH_LAYOUT", name="x")["ok"] is False

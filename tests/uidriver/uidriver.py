@@ -1,0 +1,120 @@
+"""uidriver.exe under Wine as Python tests see it: one long-running driver, one JSON answer per
+command.
+
+    ui = UiDriver(wine_run, bin_dir)
+    ui.wait_window(layout="XML_LoginWnd")
+    ui.type("XML_LoginWnd", "ctrlEditId", "10001")
+    ui.click("XML_LoginWnd", "ctrlBtnLogin")
+    ui.wait_control("XML_LoginWnd", "textLoginTips", text="ID 或密码错误！")
+    ui.stop()
+
+Windows are picked by layout name (the toolkit's "soui.layout"); pass more selectors (pid=,
+title=, class=) as keyword arguments. A failed command raises UiError unless check=False.
+"""
+
+import json
+import os
+import subprocess
+import threading
+
+
+class UiError(AssertionError):
+    pass
+
+
+def _quote(value):
+    text = str(value)
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
+
+
+class UiDriver:
+    def __init__(self, wine_run, bin_dir, env=None):
+        full_env = dict(os.environ)
+        full_env.update(env or {})
+        self.proc = subprocess.Popen([wine_run, os.path.join(bin_dir, "uidriver.exe")],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, env=full_env)
+        self._lock = threading.Lock()
+
+    def cmd(self, verb, check=True, **args):
+        """Runs one command and returns its answer (a dict)."""
+        line = verb + "".join(" %s=%s" % (k, _quote(v)) for k, v in args.items() if v is not None)
+        with self._lock:
+            self.proc.stdin.write((line + "\n").encode("utf-8"))
+            self.proc.stdin.flush()
+            raw = self.proc.stdout.readline()
+        if not raw:
+            raise UiError("uidriver ended during: " + line)
+        answer = json.loads(raw)
+        if check and not answer.get("ok"):
+            raise UiError("%s -> %s" % (line, answer.get("error")))
+        return answer
+
+    # ---- windows ----
+    def windows(self, **sel):
+        return self.cmd("list", **sel)["windows"]
+
+    def wait_window(self, timeout=10000, **sel):
+        return self.cmd("wait-window", timeout=timeout, **sel)["window"]
+
+    def wait_gone(self, timeout=10000, **sel):
+        return self.cmd("wait-gone", timeout=timeout, **sel)
+
+    def close(self, layout, **sel):
+        return self.cmd("close", layout=layout, **sel)
+
+    def post(self, layout, msg, wparam=0, lparam=0, **sel):
+        return self.cmd("post", layout=layout, msg=msg, wparam=wparam, lparam=lparam, **sel)
+
+    # ---- controls ----
+    def controls(self, layout, **sel):
+        return {c["name"]: c for c in self.cmd("controls", layout=layout, **sel)["controls"]}
+
+    def control(self, layout, name, **sel):
+        return self.cmd("get", layout=layout, name=name, **sel)["control"]
+
+    def text(self, layout, name, **sel):
+        return self.control(layout, name, **sel).get("text", "")
+
+    def wait_control(self, layout, name, timeout=10000, **cond):
+        """Waits until the control matches: text=, visible=, enabled=, skin=, checked=."""
+        for k in ("visible", "enabled", "checked"):
+            if isinstance(cond.get(k), bool):
+                cond[k] = "1" if cond[k] else "0"
+        return self.cmd("wait-control", layout=layout, name=name, timeout=timeout,
+                        **cond)["control"]
+
+    def settext(self, layout, name, text, **sel):
+        return self.cmd("settext", layout=layout, name=name, text=text, **sel)
+
+    def type(self, layout, name, text, **sel):
+        return self.cmd("type", layout=layout, name=name, text=text, **sel)
+
+    def click(self, layout, name, **sel):
+        return self.cmd("click", layout=layout, name=name, **sel)
+
+    def select(self, layout, name, index, **sel):
+        return self.cmd("select", layout=layout, name=name, index=index, **sel)
+
+    def slide(self, layout, name, value, **sel):
+        return self.cmd("slide", layout=layout, name=name, value=value, **sel)
+
+    # ---- message boxes ----
+    def msgbox(self, pid=None, timeout=10000):
+        return self.cmd("msgbox", pid=pid, timeout=timeout)["msgbox"]
+
+    def answer(self, button, pid=None, timeout=10000):
+        return self.cmd("answer", button=button, pid=pid, timeout=timeout)
+
+    def stop(self):
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.write(b"quit\n")
+                self.proc.stdin.close()
+            except OSError:
+                pass
+            try:
+                self.proc.wait(20)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
