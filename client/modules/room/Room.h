@@ -1,0 +1,60 @@
+// The room session's base: the current room and the player, the room pushes and entering a room.
+//
+// Every outcome is a room state fired on the bus as "PLATFORM_ROOM_STATE". Reply and push
+// handlers run on the network thread inside the bus's fire (bus mutex held); the room id and the
+// player id are written there and read on the UI thread, hence atomics.
+//
+// Lock order of the client: bus mutex, login lock, live-voice lock, then the socket lock or the
+// context mutex. Room states are fired, and rooms entered, only with the live-voice lock released.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+#include "RoomSession.h"
+
+class Room : public IRoomSession {
+ public:
+  // The logged-in account (the login session, after its "Login" reply).
+  void setPlayer(int64_t playerId) override;
+  // The login session ended: 3 runs onLogout, 2 nothing, any other type exitLive.
+  void endSession(int type) override;
+
+  // Whether the live voice object is in a voice room.
+  virtual bool isInAudioRoom() = 0;
+  // Asks the service to start live push ("PcaStartPush") unless live already.
+  virtual void enterLive() = 0;
+  // Asks the service to stop live push ("PcaStopPush") while live.
+  virtual void exitLive() = 0;
+  // States 13 and 14 once the live voice object exists.
+  virtual void onLogout() = 0;
+
+  // Room id 0: state 34010. In a voice room: state 9. Otherwise the room becomes the current
+  // room and "EnterRoom" is sent.
+  void sendEnterRoom(int64_t roomId, const std::string& password);
+  // Fires "PLATFORM_ROOM_STATE" with the state. Never called with the live-voice lock held.
+  void setRoomState(int state);
+
+  int64_t roomId() const { return roomId_.load(); }
+  int64_t playerId() const { return playerId_.load(); }
+
+ protected:
+  // Registers the room listeners on the bus (in the order of the session's listener table).
+  Room();
+  // The process's room object lives for good; test objects go and take their listeners along.
+  ~Room();
+
+  std::atomic<int64_t> roomId_{0};
+  std::atomic<int64_t> playerId_{0};
+
+ private:
+  static void OnEnterRoom(intptr_t value, void* owner);
+  static void OnChairSpeakOnOff(intptr_t value, void* owner);
+  static void On100002(intptr_t value, void* owner);
+  static void On100042(intptr_t value, void* owner);
+  static void On100050(intptr_t value, void* owner);
+  static void On100104(intptr_t value, void* owner);
+  static void On100111(intptr_t value, void* owner);
+  static void On100113(intptr_t value, void* owner);
+};
