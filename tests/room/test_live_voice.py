@@ -133,3 +133,19 @@ def test_voice_room_failure_ends_live_voice_and_is_reported_not_shown_live(
     assert service.call("room_model", account_id=ACCOUNT_ID)["pushing"] == []
     after = room_state(driver)
     assert not after["live"] and after["voiceUser"] == ""
+
+
+def test_while_live_a_second_join_start_or_room_entry_reaches_neither_sdk_nor_service(
+        session, service, sdk):
+    driver = session()
+    go_live(driver, service)
+    before = [e["func"] for e in requests(service)]
+    mark = driver.mark()
+    driver.send("initLive")
+    driver.send("enter %d" % LIVE_ROOM)
+    driver.send("start")
+    settle(driver)
+    assert room_states(driver, mark) == [17, 9]
+    assert [e["func"] for e in requests(service)] == before
+    assert len(sdk.ops("Init")) == 1 and len(sdk.ops("EnterRoom")) == 1
+    assert room_state(driver)["live"]

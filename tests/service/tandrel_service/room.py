@@ -140,33 +140,41 @@ def _room_model(svc, account_id=880001):
     return model_of(svc.state, account_id).as_dict()
 
 
-def _event_push(model, what, player):
-    """(push command, body type, fields) of a change to the model, the change applied."""
+def _event_push(model, what, player, mine):
+    """(push command, body type, fields) of an event; applied to the model when it is the
+    account's own (mine)."""
     room = str(model.room_id)
+    change = {}
     if what == "sit":
-        model.seated = True
-        return 100111, "pb.BroadcastChairSit", {"operator_id": player, "target_id": player,
+        change = {"seated": True}
+        push = 100111, "pb.BroadcastChairSit", {"operator_id": player, "target_id": player,
                                                 "chair_id": model.chair_id}
-    if what == "leave_chair":
-        model.seated = False
-        return 100113, "pb.BroadcastChairLeave", {"operator_id": player, "target_id": player,
+    elif what == "leave_chair":
+        change = {"seated": False}
+        push = 100113, "pb.BroadcastChairLeave", {"operator_id": player, "target_id": player,
                                                   "chair_id": model.chair_id}
-    if what in ("ban", "unban"):
-        model.banned = what == "ban"
-        return 100104, "pb.BroadcastChairSpeak", {"target_id": player,
-                                                  "chair_ban_speak": model.banned}
-    if what == "kick":
-        model.room_id, model.seated = 0, False
-        return 100042, "pb.BroadcastKickout", {"room_id": room, "player_id": player,
+    elif what in ("ban", "unban"):
+        change = {"banned": what == "ban"}
+        push = 100104, "pb.BroadcastChairSpeak", {"target_id": player,
+                                                  "chair_ban_speak": what == "ban"}
+    elif what == "kick":
+        change = {"room_id": 0, "seated": False}
+        push = 100042, "pb.BroadcastKickout", {"room_id": room, "player_id": player,
                                                "manager_id": str(OTHER_PLAYER)}
-    if what == "close":
-        model.room_id, model.seated = 0, False
-        return 100050, "pb.BroadcastCloseRoom", {"room_id": room}
-    if what == "player_leave":
+    elif what == "close":
+        # The room closes for everyone in it.
+        change, mine = {"room_id": 0, "seated": False}, True
+        push = 100050, "pb.BroadcastCloseRoom", {"room_id": room}
+    elif what == "player_leave":
         # The phone app left the room (or is gone from it).
-        model.room_id, model.seated = 0, False
-        return 100002, "pb.BroadcastPlayerLeave", {"room_id": room, "player_id": player}
-    raise ValueError("unknown room event %r" % what)
+        change = {"room_id": 0, "seated": False}
+        push = 100002, "pb.BroadcastPlayerLeave", {"room_id": room, "player_id": player}
+    else:
+        raise ValueError("unknown room event %r" % what)
+    if mine:
+        for name, value in change.items():
+            setattr(model, name, value)
+    return push
 
 
 @admin.op("room_event")
@@ -174,8 +182,9 @@ def _room_event(svc, what, account_id=880001, player=None, conn=None):
     """Applies a change to the account's model and pushes it to the account's connections (or
     to conn). player names another target than the account (a push that is not about it)."""
     model = model_of(svc.state, account_id)
-    target = str(player if player is not None else model.account_id)
-    cmd, body_type, fields = _event_push(model, what, target)
+    mine = player is None or int(player) == model.account_id
+    target = str(model.account_id if player is None else player)
+    cmd, body_type, fields = _event_push(model, what, target, mine)
     if conn is not None:
         conns = [c for c in svc.rpc.conns.values() if c.id == int(conn)]
     else:
