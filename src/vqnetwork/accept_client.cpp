@@ -19,7 +19,7 @@ constexpr int kMaxWritesInFlight = 16;
 
 AcceptClient::AcceptClient(int id, ConnContext* context, TCPServer* server)
     : id_(id), context_(context), closed_(true), server_(server), sink_(nullptr),
-      ring_(kMaxFrame), closing_(false), close_started_(false), writes_in_flight_(0),
+      ring_(kMaxFrame), ring_used_(0), closing_(false), close_started_(false), writes_in_flight_(0),
       opt_nodelay_(-1), opt_keepalive_(-1), opts_dirty_(false) {}
 
 int AcceptClient::init() {
@@ -48,6 +48,8 @@ int AcceptClient::async_write(const void* body, unsigned len, int kind, int seq)
                                                         : static_cast<int>(len) + kHeaderLen;
   char header[kHeaderLen];
   encode_tcp_header(header, kind, seq, len);
+  // A writer retrying on a full ring is answered without the lock the flush needs.
+  if (ring_used_.load(std::memory_order_relaxed) > kMaxFrame - need) return net_ring_full;
   uv_mutex_lock(&ring_mutex_);
   if (ring_.free_space() < need) {
     uv_mutex_unlock(&ring_mutex_);
@@ -55,6 +57,7 @@ int AcceptClient::async_write(const void* body, unsigned len, int kind, int seq)
   }
   ring_.write(header, kHeaderLen);
   if (len > 0) ring_.write(static_cast<const char*>(body), static_cast<int>(len));
+  ring_used_.store(ring_.used(), std::memory_order_relaxed);
   uv_mutex_unlock(&ring_mutex_);
   if (server_->on_loop_thread()) {
     server_->note_loop_write(this);
@@ -159,7 +162,9 @@ void AcceptClient::send_inl() {
   while (writes_in_flight_ < kMaxWritesInFlight) {
     WriteReq* req = pool.take();
     uv_mutex_lock(&ring_mutex_);
-    if (ring_.empty()) {
+    // With a write in flight, less than half a ring waits for its completion: bytes trickling
+    // in from writers then leave in large chunks instead of many small writes.
+    if (ring_.empty() || (writes_in_flight_ > 0 && ring_.used() < kMaxFrame / 2)) {
       uv_mutex_unlock(&ring_mutex_);
       if (req) pool.give(req);
       return;
@@ -167,6 +172,7 @@ void AcceptClient::send_inl() {
     if (req == nullptr) req = new WriteReq();
     // Straight from the ring into the request's buffer: one copy per byte.
     req->buf.len = ring_.read(req->buf.base, static_cast<int>(req->capacity));
+    ring_used_.store(ring_.used(), std::memory_order_relaxed);
     uv_mutex_unlock(&ring_mutex_);
     req->req.data = context_;
     const int r = uv_write(&req->req, stream, &req->buf, 1, TCPServer::AfterSend);

@@ -65,6 +65,7 @@ class AcceptClient final : public iconnect {
   std::atomic<connect_sink*> sink_;
   uv_mutex_t ring_mutex_;
   PodCircularBuffer<char> ring_;
+  std::atomic<int> ring_used_;  // ring_.used() as of the last change, read without the lock
   std::atomic<bool> closing_;  // a close was asked for (any thread)
   bool close_started_;         // loop thread: uv_close was called
   int writes_in_flight_;

@@ -21,14 +21,15 @@ namespace {
 // Chunks handed to libuv and not yet completed; beyond this the bytes wait in the ring, so a
 // slow peer pushes back on writers (-3) instead of growing memory without bound.
 constexpr int kMaxWritesInFlight = 16;
+constexpr uint64_t kFillLogIntervalMs = 1000;
 
 }  // namespace
 
 TCPClient::TCPClient()
     : sink_(nullptr), context_(new ConnContext(this)), not_running_(true),
-      close_requested_(false), released_(false), thread_(), state_(state_idle), ring_(kMaxFrame),
+      close_requested_(false), released_(false), thread_(), state_(state_idle), ring_(kMaxFrame), ring_used_(0),
       reconnecting_(false), reconnect_delay_(kFirstDelayMs), port_(0), loop_alive_(false),
-      started_(false), wake_open_(false), loop_thread_id_(0), closing_(false),
+      started_(false), wake_open_(false), last_fill_log_(0), loop_thread_id_(0), closing_(false),
       handle_open_(false), loss_close_(false), tearing_down_(false), writes_in_flight_(0), opt_nodelay_(-1),
       opt_keepalive_(-1), opts_dirty_(false) {
   int r = uv_loop_init(&loop_);
@@ -42,6 +43,7 @@ TCPClient::TCPClient()
     NET_LOG(log_error, FN("TCPClient"), "uv_mutex_init, error: %s", last_error_.c_str());
   }
   uv_mutex_init(&life_mutex_);
+  uv_mutex_init(&wake_mutex_);
   connect_req_.data = this;
 }
 
@@ -50,6 +52,7 @@ TCPClient::~TCPClient() {
   uv_loop_close(&loop_);
   uv_mutex_destroy(&ring_mutex_);
   uv_mutex_destroy(&life_mutex_);
+  uv_mutex_destroy(&wake_mutex_);
   NET_LOG(log_info, FN("~TCPClient"), "Tcp client fini.");
 }
 
@@ -59,14 +62,13 @@ bool TCPClient::on_loop_thread() const {
   return loop_thread_id_.load(std::memory_order_relaxed) == GetCurrentThreadId();
 }
 
-void TCPClient::wake_locked() {
-  if (wake_open_) uv_async_send(&wake_);
-}
-
+// The test of wake_open_ and the signal are one step under wake_mutex_, against the loop
+// thread closing the handle. A lock of its own keeps the signal (a system call) out of the
+// ring lock that the flush takes.
 void TCPClient::wake() {
-  uv_mutex_lock(&ring_mutex_);
-  wake_locked();
-  uv_mutex_unlock(&ring_mutex_);
+  uv_mutex_lock(&wake_mutex_);
+  if (wake_open_) uv_async_send(&wake_);
+  uv_mutex_unlock(&wake_mutex_);
 }
 
 // ---- iconnect ------------------------------------------------------------------------------
@@ -84,18 +86,31 @@ int TCPClient::async_write(const void* body, unsigned len, int kind, int seq) {
                                                         : static_cast<int>(len) + kHeaderLen;
   char header[kHeaderLen];
   encode_tcp_header(header, kind, seq, len);
-  uv_mutex_lock(&ring_mutex_);
-  if (ring_.free_space() < need) {
+  // A writer retrying on a full ring is answered without the lock the flush needs. Refusals
+  // are logged at most once a second: a writer that retries until there is room would
+  // otherwise write a line per attempt.
+  bool full = ring_used_.load(std::memory_order_relaxed) > kMaxFrame - need;
+  if (!full) {
+    uv_mutex_lock(&ring_mutex_);
+    full = ring_.free_space() < need;
+    if (!full) {
+      ring_.write(header, kHeaderLen);
+      if (len > 0) ring_.write(static_cast<const char*>(body), static_cast<int>(len));
+      ring_used_.store(ring_.used(), std::memory_order_relaxed);
+    }
     uv_mutex_unlock(&ring_mutex_);
-    NET_LOG(log_error, FN("async_write"), "tcp write buffer fill.");
+  }
+  if (full) {
+    const uint64_t now = GetTickCount64();
+    uint64_t last = last_fill_log_.load(std::memory_order_relaxed);
+    if ((last == 0 || now - last >= kFillLogIntervalMs) &&
+        last_fill_log_.compare_exchange_strong(last, now)) {
+      NET_LOG(log_error, FN("async_write"), "tcp write buffer fill.");
+    }
     return net_ring_full;
   }
-  ring_.write(header, kHeaderLen);
-  if (len > 0) ring_.write(static_cast<const char*>(body), static_cast<int>(len));
-  // On the loop thread the flush that follows every sink call sends the frame; elsewhere the
-  // wake-up is signalled in the same locked step that tells whether it still exists.
-  if (!on_loop_thread()) wake_locked();
-  uv_mutex_unlock(&ring_mutex_);
+  // On the loop thread the flush that follows every sink call sends the frame.
+  if (!on_loop_thread()) wake();
   return net_ok;
 }
 
@@ -256,9 +271,9 @@ bool TCPClient::init() {
     return false;
   }
   reconnect_timer_.data = this;
-  uv_mutex_lock(&ring_mutex_);
+  uv_mutex_lock(&wake_mutex_);
   wake_open_ = true;
-  uv_mutex_unlock(&ring_mutex_);
+  uv_mutex_unlock(&wake_mutex_);
   not_running_.store(false);
   NET_LOG(log_info, FN("init"), "@@ Init end.");
   return true;
@@ -268,9 +283,9 @@ bool TCPClient::init() {
 // the closes here, so that the object is not running again and release() can finish it.
 void TCPClient::finish_setup_failure() {
   tearing_down_ = true;
-  uv_mutex_lock(&ring_mutex_);
+  uv_mutex_lock(&wake_mutex_);
   wake_open_ = false;
-  uv_mutex_unlock(&ring_mutex_);
+  uv_mutex_unlock(&wake_mutex_);
   uv_walk(
       &loop_,
       [](uv_handle_t* h, void*) {
@@ -329,9 +344,9 @@ void TCPClient::closeinl() {
   loss_close_ = false;
   reconnect_delay_ = kFirstDelayMs;
   uv_timer_stop(&reconnect_timer_);
-  uv_mutex_lock(&ring_mutex_);
+  uv_mutex_lock(&wake_mutex_);
   wake_open_ = false;
-  uv_mutex_unlock(&ring_mutex_);
+  uv_mutex_unlock(&wake_mutex_);
   uv_walk(
       &loop_,
       [](uv_handle_t* h, void*) {
@@ -364,6 +379,7 @@ void TCPClient::AfterConnect(uv_connect_t* req, int status) {
     // not reach the new one. Frames written from on_connect(0) below go out.
     uv_mutex_lock(&self->ring_mutex_);
     self->ring_.clear();
+    self->ring_used_.store(0, std::memory_order_relaxed);
     uv_mutex_unlock(&self->ring_mutex_);
     NET_LOG(log_info, FN("AfterConnect"), "reconnect succeed.");
     self->reconnecting_ = false;
@@ -535,13 +551,16 @@ void TCPClient::send_inl(WriteReq* done) {
   while (writes_in_flight_ < kMaxWritesInFlight) {
     WriteReq* req = idle_.take();
     uv_mutex_lock(&ring_mutex_);
-    if (ring_.empty()) {
+    // With a write in flight, less than half a ring waits for its completion: bytes trickling
+    // in from writers then leave in large chunks instead of many small writes.
+    if (ring_.empty() || (writes_in_flight_ > 0 && ring_.used() < kMaxFrame / 2)) {
       uv_mutex_unlock(&ring_mutex_);
       if (req) idle_.give(req);
       return;
     }
     if (req == nullptr) req = new WriteReq();
     req->buf.len = ring_.read(req->buf.base, static_cast<int>(req->capacity));
+    ring_used_.store(ring_.used(), std::memory_order_relaxed);
     uv_mutex_unlock(&ring_mutex_);
     req->req.data = this;
     const int r = uv_write(&req->req, stream, &req->buf, 1, AfterSend);

@@ -59,7 +59,6 @@ class TCPClient final : public iconnect {
   void apply_options();
 
   bool on_loop_thread() const;
-  void wake_locked();  // ring mutex held
   void wake();
   void set_last_error(int code);
 
@@ -76,6 +75,7 @@ class TCPClient final : public iconnect {
   uv_mutex_t ring_mutex_;
   RecordPool<WriteReq> idle_;
   PodCircularBuffer<char> ring_;
+  std::atomic<int> ring_used_;  // ring_.used() as of the last change, read without the lock
   uv_timer_t reconnect_timer_;
   bool reconnecting_;
   int64_t reconnect_delay_;
@@ -87,7 +87,9 @@ class TCPClient final : public iconnect {
   uv_mutex_t life_mutex_;
   bool loop_alive_;            // under life_mutex_: a loop thread exists and has not ended
   bool started_;               // a loop thread was started once; connect() refuses afterwards
-  bool wake_open_;             // under ring_mutex_: the wake-up handle may be signalled
+  uv_mutex_t wake_mutex_;      // leaf lock over wake_open_ and the signal
+  bool wake_open_;             // under wake_mutex_: the wake-up handle may be signalled
+  std::atomic<uint64_t> last_fill_log_;  // tick of the last "buffer fill" line, 0 never
   std::atomic<unsigned long> loop_thread_id_;
 
   // Loop-thread state beside the Part's fields.
