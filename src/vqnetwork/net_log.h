@@ -17,8 +17,10 @@ enum log_level : int {
 // Safe on any thread; keeps nothing between calls.
 void log(const char* function, const char* file, unsigned short line, int level,
          const char* format, ...)
-#if defined(__GNUC__)
+#if defined(__MINGW32__) && !defined(__clang__)
     __attribute__((format(gnu_printf, 5, 6)))
+#elif defined(__GNUC__)
+    __attribute__((format(printf, 5, 6)))
 #endif
     ;
 
