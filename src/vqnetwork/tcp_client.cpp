@@ -397,6 +397,9 @@ void TCPClient::AfterConnect(uv_connect_t* req, int status) {
 // reconnection schedule going, then report the status.
 void TCPClient::attempt_failed(int status, bool close_handle) {
   state_ = state_failed;
+  // A set-up torn down on the caller's thread keeps its own error and reports it through
+  // connect()'s result; its cancelled attempt is no news.
+  if (tearing_down_) return;
   set_last_error(status);
   NET_LOG(log_error, FN("AfterConnect"), "Connect error:%s", last_error_.c_str());
   uv_handle_t* h = reinterpret_cast<uv_handle_t*>(&context_->tcp);
@@ -405,8 +408,6 @@ void TCPClient::attempt_failed(int status, bool close_handle) {
     uv_close(h, AfterClientClose);
   }
   if (reconnecting_ && !closing_) restart_timer_doubled(true);
-  // A set-up torn down on the caller's thread reports through connect()'s result instead.
-  if (tearing_down_) return;
   if (connect_sink* s = sink_.load()) s->on_connect(status);
 }
 

@@ -97,16 +97,30 @@ TEST_F(TcpClientTest, ExchangesFramesWithKindAndSeqBothWaysFromSeveralThreads) {
 
   iconnect* peer = accepted(0);
   ASSERT_NE(nullptr, peer);
-  for (int i = 0; i < 50; ++i) {
-    const std::string body = "down" + std::to_string(i);
-    ASSERT_EQ(0, peer->async_write(body.data(), static_cast<unsigned>(body.size()), 7, 1000 + i));
+  const int kDown = 200;
+  std::vector<std::thread> down_writers;
+  for (int t = 0; t < 2; ++t) {
+    down_writers.emplace_back([peer, t] {
+      for (int i = 0; i < kDown; ++i) {
+        const std::string body = "down" + std::to_string(t) + "-" + std::to_string(i);
+        int r;
+        while ((r = peer->async_write(body.data(), static_cast<unsigned>(body.size()), 7 + t,
+                                      1000 + i)) == -3) {
+          Sleep(1);
+        }
+        ASSERT_EQ(0, r);
+      }
+    });
   }
-  ASSERT_TRUE(rec.wait_count("data", 50, 5000));
-  const auto down = rec.named("data");
-  for (int i = 0; i < 50; ++i) {
-    EXPECT_EQ(7, down[i].value);
-    EXPECT_EQ(1000 + i, down[i].seq);
-    EXPECT_EQ("down" + std::to_string(i), down[i].body);
+  for (auto& w : down_writers) w.join();
+  ASSERT_TRUE(rec.wait_count("data", 2 * kDown, 5000));
+  int down_next[2] = {0, 0};
+  for (const Event& e : rec.named("data")) {
+    ASSERT_TRUE(e.value == 7 || e.value == 8);
+    const int t = e.value - 7;
+    const int i = down_next[t]++;
+    EXPECT_EQ(1000 + i, e.seq);
+    EXPECT_EQ("down" + std::to_string(t) + "-" + std::to_string(i), e.body);
   }
   // Every sink call came on the client's loop thread.
   const DWORD loop_thread = rec.events()[0].thread;
