@@ -65,6 +65,7 @@ TEST(LiveToken, EachCalcDrawsANewSalt) {
 }
 
 struct EmptyCase {
+  const char* name;
   const char* secret;
   const char* stub;
   bool salt_empty;
@@ -86,10 +87,11 @@ TEST_P(LiveTokenEmpty, HandsOutEmptyTextWhenAsked) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LiveTokenEmpty, ::testing::Values(
-    EmptyCase{"s", nullptr, false, false},
-    EmptyCase{"s", "salt", true, false},
-    EmptyCase{"s", "key", false, true},
-    EmptyCase{nullptr, nullptr, false, true}));
+    EmptyCase{"both", "s", nullptr, false, false},
+    EmptyCase{"noSalt", "s", "salt", true, false},
+    EmptyCase{"noKey", "s", "key", false, true},
+    EmptyCase{"noSecret", nullptr, nullptr, false, true}),
+    [](const ::testing::TestParamInfo<EmptyCase>& info) { return info.param.name; });
 
 TEST(LiveToken, NullTokenIsHarmless) {
   lv_token_calc(nullptr);
