@@ -1,7 +1,7 @@
 // Loopback benchmark of the framed TCP client and server against the same exchange written
 // directly on libuv in this program. Not a test: run it on demand and read the ratios.
 //
-//   bench_tcp_frames [round_trips] [pump_megabytes]
+//   bench_tcp_frames [round_trips] [pump_MiB] [part] [runs]
 //
 // ping-pong: one frame (20-byte header, 64-byte body) goes back and forth; round trips/s.
 // pump:      a user thread sends 1024-byte frames as fast as the connection takes them; the
@@ -462,18 +462,6 @@ double library_pump(long long bytes) {
   return rate;
 }
 
-double best_of(int runs, double (*f)(int), int arg) {
-  double best = 0;
-  for (int i = 0; i < runs; ++i) best = std::max(best, f(arg));
-  return best;
-}
-
-double best_of(int runs, double (*f)(long long), long long arg) {
-  double best = 0;
-  for (int i = 0; i < runs; ++i) best = std::max(best, f(arg));
-  return best;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -481,7 +469,7 @@ int main(int argc, char** argv) {
   WSAStartup(MAKEWORD(2, 2), &wsa);
   const int round_trips = argc > 1 ? atoi(argv[1]) : 20000;
   const long long pump_bytes = (argc > 2 ? atoll(argv[2]) : 200) * 1024 * 1024;
-  const int runs = 3;
+  const int runs = argc > 4 ? atoi(argv[4]) : 5;
   // A third argument picks one part: ping-pong, plain-pump or library-pump.
   const std::string only = argc > 3 ? argv[3] : "";
   if (only == "plain-pump" || only == "library-pump") {
@@ -490,8 +478,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const double plain_rt = best_of(runs, plain_ping_pong, round_trips);
-  const double lib_rt = best_of(runs, library_ping_pong, round_trips);
+  // The two sides take turns, so that a change in the machine's load hits both alike; the
+  // best run of each counts.
+  double plain_rt = 0, lib_rt = 0;
+  for (int i = 0; i < runs; ++i) {
+    plain_rt = std::max(plain_rt, plain_ping_pong(round_trips));
+    lib_rt = std::max(lib_rt, library_ping_pong(round_trips));
+  }
   printf("ping-pong  %d round trips of a %d-byte frame (best of %d)\n", round_trips,
          kHeader + kPingBody, runs);
   printf("  plain libuv : %10.0f round trips/s  (%.1f us each)\n", plain_rt, 1e6 / plain_rt);
@@ -500,8 +493,11 @@ int main(int argc, char** argv) {
   fflush(stdout);
   if (only == "ping-pong") return 0;
 
-  const double plain_pump_rate = best_of(runs, plain_pump, pump_bytes);
-  const double lib_pump_rate = best_of(runs, library_pump, pump_bytes);
+  double plain_pump_rate = 0, lib_pump_rate = 0;
+  for (int i = 0; i < runs; ++i) {
+    plain_pump_rate = std::max(plain_pump_rate, plain_pump(pump_bytes));
+    lib_pump_rate = std::max(lib_pump_rate, library_pump(pump_bytes));
+  }
   printf("pump  %lld MiB in %d-byte frames (best of %d)\n", pump_bytes / (1024 * 1024),
          kHeader + kPumpBody, runs);
   printf("  plain libuv : %10.1f MiB/s\n", plain_pump_rate / (1024 * 1024));
