@@ -221,3 +221,20 @@ def test_new_connection_stays_up_after_the_old_one_is_released(make_driver, serv
     driver.send("tick 0")
     assert driver.state()["connected"]
     assert len(service.call("connections")) == 1
+
+
+def test_key_login_sends_login_only_while_connected(make_driver, service, connect):
+    driver = make_driver()
+    connect(driver)
+    key = login_ok(driver, service)
+    mark = driver.mark()
+    driver.send("key %s" % key)
+    driver.wait("PLATFORM_LOGIN_STATE", since=mark, value=1)
+    again = service.wait("rpc", "request", func="Login", count=2)[1]
+    assert again["req"]["key"] == key and again["seq"] == 2
+    driver.send("logout 1")
+    service.wait("rpc", "disconnect")
+    driver.send("key %s" % key)
+    driver.send("tick 0")
+    assert len(service.find("rpc", "request", func="Login")) == 2
+    assert driver.state()["hasKey"]
