@@ -1,6 +1,8 @@
 // The TCP client against our own server and against raw loopback peers.
 #include "net_test_support.h"
 
+#include "vqcommon/log.h"
+
 #include <gtest/gtest.h>
 #include <uv.h>
 
@@ -363,6 +365,43 @@ TEST_F(TcpClientTest, HostThatDoesNotResolveGivesMinusTwoWithoutThreadOrSinkCall
   release_client();
   EXPECT_EQ("release", rec.sequence());
   EXPECT_EQ(GetCurrentThreadId(), rec.events()[0].thread);
+}
+
+struct CapturedLine {
+  unsigned short level;
+  std::string module, file, function, module_file;
+  std::wstring text;
+};
+
+void capture_line(void* user, const JZ::log::LogRecord& r) {
+  static_cast<std::vector<CapturedLine>*>(user)->push_back(
+      CapturedLine{r.level, r.module ? r.module : "", r.file ? r.file : "",
+                   r.function ? r.function : "", r.moduleFile ? r.moduleFile : "",
+                   r.text ? r.text : L""});
+}
+
+TEST_F(TcpClientTest, LogLinesNameTheLibraryTheSourceAndTheMethod) {
+  std::vector<CapturedLine> lines;
+  JZ::log::SetMaxLogLevel(0xFFFF);
+  JZ::log::SetLogCapture(capture_line, &lines);
+  const std::string unresolvable = std::string(64, 'b') + ".invalid";
+  EXPECT_EQ(-2, client->connect(unresolvable.c_str(), 81));
+  JZ::log::SetLogCapture(nullptr, nullptr);
+  const std::wstring wide_host(unresolvable.begin(), unresolvable.end());
+  bool saw_connect = false, saw_error = false;
+  for (const CapturedLine& l : lines) {
+    EXPECT_EQ(1, l.level);
+    EXPECT_EQ("Main", l.module);
+    EXPECT_EQ("tcp_client", l.file);
+    EXPECT_EQ("vqnetwork.dll", l.module_file);
+    if (l.text == L"@@ ipv4 connect. ip:" + wide_host + L", port:81") {
+      saw_connect = true;
+      EXPECT_EQ("JZ::network::TCPClient::Connect", l.function);
+    }
+    if (l.text == L"uv_ip4_addr, error:EINVAL:invalid argument") saw_error = true;
+  }
+  EXPECT_TRUE(saw_connect);
+  EXPECT_TRUE(saw_error);
 }
 
 TEST_F(TcpClientTest, FrameErrorsEndTheStreamWithTheirReasonAndReconnect) {
