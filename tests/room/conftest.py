@@ -10,7 +10,8 @@ import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(os.path.dirname(HERE), "client"))
+# The core driver's Python side (Driver, windows_path) lives with the client-core scenarios.
+sys.path.append(os.path.join(os.path.dirname(HERE), "client"))
 
 from tandrel_service.testkit import *  # noqa: E402,F401,F403
 

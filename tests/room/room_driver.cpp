@@ -9,7 +9,8 @@
 //
 // Commands: set host=H port=P serverType=N | connect | close | key KEY | player ID | start | stop |
 // enter ROOM [PASSWORD] | initLive | unInitLive | mute | unmute | volume V | selectMic ID |
-// probe | devices | inRoom | tick N | endSession TYPE | window on|off | state | quit
+// probe | devices | inRoom | tick N | logout TYPE | endSession TYPE | window on|off | state |
+// quit
 #include <winsock2.h>
 #include <windows.h>
 
@@ -191,6 +192,10 @@ bool run(const std::string& line) {
     int n = 0;
     in >> n;
     for (int i = 0; i < n; ++i) room.updateTimer(2000);
+  } else if (verb == "logout") {
+    int type = 0;
+    in >> type;
+    LoginLizard::instance().logout(type);
   } else if (verb == "endSession") {
     int type = 0;
     in >> type;
