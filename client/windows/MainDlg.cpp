@@ -1,0 +1,521 @@
+#include "MainDlg.h"
+
+#include <winsock2.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <cwchar>
+
+#include "FrameworkContext.h"
+#include "LoginDlg.h"
+#include "LoginNetwork.h"
+#include "RoomLizard.h"
+#include "RoomStates.h"
+#include "SmallDialogs.h"
+#include "UpdateProgram.h"
+#include "event/DispatchEvent.h"
+#include "event/EventNames.h"
+#include "socket/ServerSocket.h"
+#include "vqcommon/cfg.h"
+#include "vqcommon/text.h"
+#include "vqcommon/util.h"
+
+using namespace SOUI;
+using VQ::audio::DeviceInfo;
+
+CMainDlg::CMainDlg() : SHostWnd(L"LAYOUT:XML_MAINWND") {}
+
+CMainDlg::~CMainDlg() {
+  // The window lives until the process ends; when the message loop returns first, its
+  // listeners go with the object so that no fire reaches a freed window.
+  if (listening_) {
+    DispatchEvent* bus = FrameworkContext::instance().getEventBus();
+    bus->removeListener(EVENT_LOGIN_STATE, this);
+    bus->removeListener(EVENT_ROOM_STATE, this);
+  }
+}
+
+const wchar_t* CMainDlg::tipForRoomState(int state) {
+  switch (state) {
+    case ROOM_STATE_CHAIR_LEAVE: return L"已下麦";
+    case ROOM_STATE_SPEAK_BANNED:
+    case ROOM_STATE_BAN_SPEAK: return L"您已被禁麦";
+    case ROOM_STATE_NO_VOICE_USER: return L"请检查APP是否在麦";
+    case ROOM_STATE_KICKED: return L"您已被踢出房间";
+    case ROOM_STATE_ROOM_GONE: return L"APP已退出房间";
+    case ROOM_STATE_NOT_IN_ROOM: return L"请进入房间并上麦";
+    case ROOM_STATE_NOT_ON_CHAIR: return L"请上麦";
+    case ROOM_STATE_ENTERED:
+    case ROOM_STATE_CHAIR_SIT:
+    case ROOM_STATE_WAIT_VOICE_USER:
+    case ROOM_STATE_PUSH_STOPPED:
+    case ROOM_STATE_VOICE_USER:
+    case ROOM_STATE_LOGOUT_FIRST:
+    case ROOM_STATE_LOGOUT:
+    case ROOM_STATE_SPEAK_ALLOWED:
+    case ROOM_STATE_INIT_REFUSED:
+    case ROOM_STATE_NOT_LIVE:
+    case ROOM_STATE_MIC_LIST:
+    case ROOM_STATE_START_FAILED:
+    case ROOM_STATE_STOP_FAILED: return L"";
+    default: return L"失败";
+  }
+}
+
+void CMainDlg::volumeTipPlace(int left, int right, int v, int* x, int* width) {
+  int base = static_cast<int>(static_cast<float>(left) +
+                              static_cast<float>(right - left) / 100.0f * static_cast<float>(v));
+  if (v <= 9) {
+    *x = base - 2;
+    *width = 8;
+  } else if (v <= 75) {
+    *x = base - 8;
+    *width = 16;
+  } else if (v <= 99) {
+    *x = base - 10;
+    *width = 16;
+  } else {
+    *x = base - 15;
+    *width = 24;
+  }
+}
+
+double CMainDlg::processClock() {
+  return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+}
+
+bool CMainDlg::connected() { return FrameworkContext::instance().getSocket()->isConnected(); }
+
+BOOL CMainDlg::OnInitDialog(HWND, LPARAM) {
+  start_ = FindChildByName(L"btnStartPushStream");
+  end_ = FindChildByName(L"ctrlEndPush");
+  bk_ = FindChildByName(L"ctrlButtonBk");
+  gif_ = FindChildByName(L"gifPushStream");
+  slider_ = FindChildByName2<SSliderBar>(L"ctrlSliderAudio");
+  audioTips_ = FindChildByName(L"ctrlAudioTips");
+  micBox_ = FindChildByName2<SComboBox>(L"ctrlComomDevice");
+  buttonTips_ = FindChildByName(L"ctrlButtonTips");
+  buttonTipsBk_ = FindChildByName(L"ctrlButtonTipsbk");
+  errorTips_ = FindChildByName(L"ctrlTextErrorTips");
+  newVersion_ = FindChildByName(L"ctrlBtnNewVersion");
+  close_ = FindChildByName(L"btn_close");
+
+  if (buttonTipsBk_ && buttonTips_) tipsRect_ = buttonTips_->GetWindowRect();
+  if (end_) {
+    end_->SetVisible(FALSE, TRUE);
+    if (errorTips_) errorTips_->SetVisible(FALSE, TRUE);
+  }
+
+  if (micBox_)
+    micBox_->GetEventSet()->subscribeEvent(EventCBSelChange::EventID,
+                                           Subscriber(&CMainDlg::OnMicSel, this));
+
+  if (buttonTips_) {
+    buttonTips_->SetAttribute(L"colorText", L"#A9A9A9");
+    buttonTips_->SetWindowText(L"请进入房间并上麦");
+    CRect rc = tipsRect_;
+    rc.left -= 13;
+    buttonTips_->Move(rc);
+  }
+  if (buttonTipsBk_) buttonTipsBk_->SetAttribute(L"skin", L"image_tips_bg1_png");
+
+  DispatchEvent* bus = FrameworkContext::instance().getEventBus();
+  if (!listening_) {
+    bus->addListener(EVENT_LOGIN_STATE, OnLoginStateEvent, this);
+    bus->addListener(EVENT_ROOM_STATE, OnRoomStateEvent, this);
+    listening_ = true;
+  }
+  std::wstring mic = JZ::cfg::get("micid");
+  micId_ = JZ::text::toNarrowString(mic.c_str(), -1, CP_ACP);
+  std::wstring volume = JZ::cfg::get("volunm");
+  if (!volume.empty()) {
+    wchar_t* endp = nullptr;
+    long v = std::wcstol(volume.c_str(), &endp, 10);
+    volume_ = (v < 0 || v > 100) ? 80 : static_cast<int>(v);
+  }
+  volumeTip(volume_);
+  if (slider_) slider_->SetValue(volume_);
+  paint(9);
+  if (newVersion_) newVersion_->SetVisible(LoginLizard::instance().updateMode() >= 1, TRUE);
+
+  RoomLizard& room = RoomLizard::instance();
+  room.getAudio()->sigLiveState.connect(this, &CMainDlg::onLiveState);
+  room.getAudio()->sigMicList.connect(this, &CMainDlg::onMicList);
+  room.probeDevices();
+  return TRUE;
+}
+
+void CMainDlg::paint(int state) {
+  auto skin = [](SWindow* c, const wchar_t* name) {
+    if (c) c->SetAttribute(L"skin", name);
+  };
+  auto text = [](SWindow* c, const wchar_t* t) {
+    if (c) c->SetWindowText(t);
+  };
+  auto enable = [](SWindow* c, bool on) {
+    if (c) c->EnableWindow(on ? TRUE : FALSE, FALSE);
+  };
+  auto show = [](SWindow* c, bool on) {
+    if (c) c->SetVisible(on ? TRUE : FALSE, TRUE);
+  };
+  auto focus = [](SWindow* c) {
+    if (c) c->SetFocus();
+  };
+  switch (state) {
+    case 0:
+      skin(start_, L"image_startStreamBtn_png");
+      text(start_, L"开始");
+      if (start_) start_->SetAttribute(L"colorText", L"#F6D001");
+      enable(start_, false);
+      show(end_, false);
+      skin(bk_, L"image_tuiliu_bg2_png");
+      show(gif_, false);
+      enable(slider_, true);
+      mode_ = kIdle;
+      SetTimer(kTimerIdle, 1500);
+      break;
+    case 1:
+      enable(start_, true);
+      focus(start_);
+      break;
+    case 2:
+      enable(start_, false);
+      break;
+    case 3:
+      skin(start_, L"image_jingyin_btn_png");
+      text(start_, L"");
+      enable(start_, false);
+      show(end_, true);
+      enable(end_, false);
+      skin(bk_, L"image_tuiliu_bg1_png");
+      enable(slider_, false);
+      break;
+    case 4:
+      enable(end_, true);
+      focus(end_);
+      break;
+    case 5:
+      skin(start_, L"image_jingyin_btn_png");
+      text(start_, L"");
+      enable(start_, true);
+      enable(end_, true);
+      focus(end_);
+      skin(bk_, L"image_tuiliu_bg1_png");
+      show(gif_, true);
+      enable(slider_, true);
+      micOn();
+      break;
+    case 6:
+      skin(start_, L"image_jingyin_btn_png");
+      text(start_, L"");
+      skin(bk_, L"image_tuiliu_bg1_png");
+      show(gif_, true);
+      micOn();
+      break;
+    case 7:
+      skin(start_, L"image_jieshu_btn_2_png");
+      text(start_, L"");
+      skin(bk_, L"image_tuiliu_bg3_png");
+      show(gif_, false);
+      micOff();
+      break;
+    case 8:
+      enable(end_, false);
+      break;
+    case 9:
+      skin(start_, L"image_startStreamBtn_png");
+      text(start_, L"开始");
+      if (start_) start_->SetAttribute(L"colorText", L"#F6D001");
+      enable(start_, true);
+      focus(start_);
+      show(end_, false);
+      skin(bk_, L"image_tuiliu_bg2_png");
+      show(gif_, false);
+      break;
+    default:
+      break;
+  }
+}
+
+void CMainDlg::micOn() {
+  if (slider_) slider_->SetValue(volume_);
+  volumeTip(volume_);
+  RoomLizard::instance().setMicOn(true);
+  mode_ = kLiveMicOn;
+}
+
+void CMainDlg::micOff() {
+  if (slider_) slider_->SetValue(0);
+  volumeTip(0);
+  RoomLizard::instance().setMicOn(false);
+  mode_ = kLiveMicOff;
+}
+
+void CMainDlg::volumeTip(int v) {
+  if (audioTips_) {
+    wchar_t number[16];
+    _snwprintf(number, 16, L"%d", v);
+    number[15] = 0;
+    audioTips_->SetWindowText(number);
+    if (slider_) {
+      CRect sr = slider_->GetWindowRect();
+      CRect tr = audioTips_->GetWindowRect();
+      int x = 0, width = 0;
+      volumeTipPlace(sr.left, sr.right, v, &x, &width);
+      audioTips_->Move(CRect(x, tr.top, x + width, tr.bottom));
+    }
+  }
+  RoomLizard::instance().setMicVolume(v);
+}
+
+void CMainDlg::errorTip(const std::wstring& text) {
+  if (!errorTips_) return;
+  if (text.empty()) {
+    errorTips_->SetVisible(FALSE, TRUE);
+    return;
+  }
+  errorTips_->SetWindowText(text);
+  errorTips_->SetVisible(TRUE, TRUE);
+  SetTimer(kTimerErrorTip, 2900);
+}
+
+void CMainDlg::OnTimer(UINT_PTR id) {
+  if (id == kTimerIdle) {
+    KillTimer(kTimerIdle);
+    paint(1);
+  } else if (id == kTimerErrorTip) {
+    KillTimer(kTimerErrorTip);
+    errorTip(L"");
+  } else {
+    SetMsgHandled(FALSE);
+  }
+}
+
+void CMainDlg::OnStart() {
+  if (!connected()) return;
+  if (processClock() - stopMark_ < 1000.0) return;
+  stopMark_ = 0;
+  if (buttonTips_) buttonTips_->SetVisible(FALSE, TRUE);
+  if (buttonTipsBk_) buttonTipsBk_->SetVisible(FALSE, TRUE);
+  if (mode_ == kIdle) {
+    paint(2);
+    RoomLizard::instance().enterLive();
+  } else if (mode_ == kLiveMicOn) {
+    paint(7);
+  } else {
+    paint(6);
+  }
+}
+
+void CMainDlg::OnEnd() {
+  if (!connected()) return;
+  stopMark_ = processClock();
+  paint(8);
+  RoomLizard::instance().exitLive();
+}
+
+void CMainDlg::OnSlider(EventSliderPos* e) {
+  int v = e->nPos;
+  volume_ = v;
+  if (v != 0) {
+    if (mode_ == kLiveMicOff) paint(6);
+    volumeTip(v);
+  } else if (mode_ == kLiveMicOn) {
+    paint(7);
+  }
+  wchar_t text[16];
+  _snwprintf(text, 16, L"%d", v);
+  text[15] = 0;
+  JZ::cfg::set("volunm", text);
+  JZ::cfg::save();
+}
+
+bool CMainDlg::OnMicSel(EventCBSelChange* e) {
+  int i = e->nCurSel;
+  if (i < 0 || i >= static_cast<int>(mics_.size())) return true;
+  micId_ = mics_[i].id;
+  if (!micId_.empty()) RoomLizard::instance().selectMic(micId_);
+  std::wstring wide = JZ::text::toWideString(micId_.c_str(), -1, CP_UTF8);
+  JZ::cfg::set("micid", wide.c_str());
+  JZ::cfg::save();
+  return true;
+}
+
+void CMainDlg::fillMicBox(const std::vector<DeviceInfo>& devices) {
+  mics_ = devices;
+  int selected = 0;
+  if (micBox_) micBox_->ResetContent();
+  for (size_t i = 0; i < mics_.size(); ++i) {
+    if (micBox_)
+      micBox_->InsertItem(-1, L"  " + JZ::text::toWideString(mics_[i].name.c_str(), -1, CP_UTF8));
+    if (!micId_.empty() && mics_[i].id == micId_) selected = static_cast<int>(i);
+  }
+  if (micBox_ && !mics_.empty()) micBox_->SetCurSel(selected);
+}
+
+void CMainDlg::onMicList(std::vector<DeviceInfo> devices) {
+  RoomLizard& room = RoomLizard::instance();
+  if (devices.empty()) {
+    room.selectMic("0");
+    return;
+  }
+  fillMicBox(devices);
+  int selected = micBox_ ? micBox_->GetCurSel() : 0;
+  if (selected < 0) selected = 0;
+  room.selectMic(mics_[selected].id);
+}
+
+void CMainDlg::onLiveState(int state) {
+  JZ::util::OutputDebugStringExA("OnLiveState type: %d\r\n", state);
+  if (state == VQ::audio::kLiveEntered) {
+    VQ::audio::IAudio* audio = RoomLizard::instance().getAudio();
+    audio->getMicList();
+    audio->getSpeakerList();
+    paint(5);
+  } else if (state == VQ::audio::kLiveExited) {
+    if (closeReason_ != kNone) PostMessage(WM_ROOM_STATE, ROOM_STATE_LOGOUT, 0);
+  }
+}
+
+LRESULT CMainDlg::OnRoomState(UINT, WPARAM wp, LPARAM) {
+  int state = static_cast<int>(static_cast<intptr_t>(wp));
+  RoomLizard& room = RoomLizard::instance();
+  switch (state) {
+    case ROOM_STATE_ENTERED:
+    case ROOM_STATE_CHAIR_SIT:
+    case ROOM_STATE_LOGOUT_FIRST:
+    case ROOM_STATE_SPEAK_ALLOWED:
+      break;
+    case ROOM_STATE_WAIT_VOICE_USER:
+      paint(3);
+      break;
+    case ROOM_STATE_PUSH_STOPPED:
+      room.unInitLive();
+      paint(0);
+      break;
+    case ROOM_STATE_VOICE_USER:
+      room.initLive();
+      break;
+    case ROOM_STATE_LOGOUT:
+      closeStep();
+      break;
+    case ROOM_STATE_INIT_REFUSED:
+    case ROOM_STATE_NOT_LIVE:
+      paint(0);
+      break;
+    case ROOM_STATE_MIC_LIST:
+      fillMicBox(room.getDevices());
+      break;
+    case ROOM_STATE_START_FAILED:
+      paint(1);
+      break;
+    case ROOM_STATE_STOP_FAILED:
+      paint(4);
+      break;
+    case ROOM_STATE_NO_VOICE_USER:
+      paint(0);
+      errorTip(tipForRoomState(state));
+      break;
+    case ROOM_STATE_VOICE_ENTER_FAILED:
+    case ROOM_STATE_VOICE_LOST:
+      // The voice room was not entered or was lost: live voice has ended, so the window goes
+      // back to idle instead of showing "live" with nothing sent.
+      paint(0);
+      errorTip(L"失败");
+      break;
+    default:
+      errorTip(tipForRoomState(state));
+      break;
+  }
+  return 0;
+}
+
+void CMainDlg::closeStep() {
+  int reason = closeReason_;
+  closeReason_ = kNone;
+  if (reason == kQuit) {
+    if (!RoomLizard::instance().isInAudioRoom()) {
+      ::Sleep(1000);
+      exit(0);
+    }
+  } else if (reason == kSwitchUser || reason == kRelogin) {
+    LoginLizard::instance().logout(1);
+  }
+}
+
+bool CMainDlg::loginAgain() {
+  RECT rc;
+  GetWindowRect(&rc);
+  ShowWindow(SW_HIDE);
+  CLoginDlg login(rc.left, rc.top, rc.right, rc.bottom);
+  return login.DoModal(nullptr) == 1;
+}
+
+void CMainDlg::OnClose() {
+  CCloseDlg dlg;
+  INT_PTR result = dlg.DoModal(m_hWnd);
+  closeReason_ = kNone;
+  if (result == CCloseDlg::kQuit) {
+    closeReason_ = kQuit;
+    LoginLizard::instance().logoutOrClose();
+    ::Sleep(1000);
+    exit(0);
+  }
+  if (result != CCloseDlg::kSwitchUser) return;
+  if (connected()) {
+    stopMark_ = processClock();
+    paint(8);
+    RoomLizard::instance().exitLive();
+  }
+  closeReason_ = kSwitchUser;
+  LoginLizard::instance().logoutOrClose();
+  if (!loginAgain()) exit(0);
+  paint(9);
+  ShowWindow(SW_SHOWNORMAL);
+  Invalidate();
+  if (close_) close_->Invalidate();
+}
+
+LRESULT CMainDlg::OnLoginState(UINT, WPARAM wp, LPARAM) {
+  int state = static_cast<int>(static_cast<intptr_t>(wp));
+  if (state != 13) return 0;
+  closeReason_ = kRelogin;
+  LoginLizard::instance().logoutOrClose();
+  CReLoginDlg relogin;
+  if (relogin.DoModal(m_hWnd) == 0) {
+    ::Sleep(1000);
+    exit(0);
+  }
+  if (!loginAgain()) exit(0);
+  paint(9);
+  if (micBox_) {
+    micBox_->ResetContent();
+    micBox_->InsertItem(-1, L"  默认");
+    micBox_->SetCurSel(0);
+  }
+  if (end_) end_->SetVisible(FALSE, TRUE);
+  ShowWindow(SW_SHOWNORMAL);
+  if (close_) close_->Invalidate();
+  return 0;
+}
+
+void CMainDlg::OnMin() { SendMessage(WM_SYSCOMMAND, SC_MINIMIZE); }
+
+void CMainDlg::OnNewVersion() {
+  CUpdateProgram update(0);
+  update.DoModal(m_hWnd);
+}
+
+void CMainDlg::OnLoginStateEvent(intptr_t value, void* owner) {
+  CMainDlg* self = static_cast<CMainDlg*>(owner);
+  JZ::util::OutputDebugStringExA("OnLoginState state: %d\r\n", static_cast<int>(value));
+  ::PostMessageW(self->m_hWnd, WM_LOGIN_STATE, static_cast<WPARAM>(value), 0);
+}
+
+void CMainDlg::OnRoomStateEvent(intptr_t value, void* owner) {
+  CMainDlg* self = static_cast<CMainDlg*>(owner);
+  JZ::util::OutputDebugStringExA("OnRoomState nIndex: %d\r\n", static_cast<int>(value));
+  ::PostMessageW(self->m_hWnd, WM_ROOM_STATE, static_cast<WPARAM>(value), 0);
+}
