@@ -12,7 +12,7 @@ packages=(
   cmake ninja-build ccache make dpkg-dev
   protobuf-compiler libprotobuf-dev python3 python3-protobuf python3-pytest
   openssl wine64 xvfb xauth imagemagick fonts-wine fonts-wqy-microhei 7zip googletest
-  nlohmann-json3-dev
+  nlohmann-json3-dev clang libclang-rt-14-dev
 )
 
 install_packages() {
