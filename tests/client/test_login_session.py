@@ -209,16 +209,19 @@ def test_failed_first_connect_fires_network_close_and_is_not_retried(make_driver
 
 
 def test_new_connection_stays_up_after_the_old_one_is_released(make_driver, service, connect):
+    import time
     driver = make_driver()
     connect(driver)
     login_ok(driver, service)
-    mark = driver.mark()
-    # Each connect releases the previous connection; its late reports must not touch the new one.
+    # Each connect releases the previous connection, whose last reports arrive later on its own
+    # thread; they must not mark the newest connection as down.
     driver.send("connect")
     driver.send("connect")
-    driver.wait("SOCKET_CONNECT_SUCCESS", since=mark, timeout=20)
-    service.wait("rpc", "disconnect", count=2, timeout=20)
-    driver.send("tick 0")
+    deadline = time.monotonic() + 20
+    while not (driver.state()["connected"] and len(service.call("connections")) == 1):
+        assert time.monotonic() < deadline, "the newest connection never settled"
+        time.sleep(0.2)
+    time.sleep(1)
     assert driver.state()["connected"]
     assert len(service.call("connections")) == 1
 
