@@ -290,12 +290,14 @@ void RoomLive::onLiveState(int state) {
     std::lock_guard<std::recursive_mutex> lock(liveLock_);
     if (!live_) return;
     leaveVoiceRoomLocked();
-    sendStopPush();
   }
   writeLog("RoomLive::onLiveState", kFile, __LINE__, LOG_ERROR,
            "room live: voice room %s, live voice ended",
            report == ROOM_STATE_VOICE_LOST ? "lost" : "not entered");
+  // Reported before the service is asked to stop, so the failure always precedes the stop
+  // reply's state.
   setRoomState(report);
+  sendStopPush();
 }
 
 void RoomLive::setMicOn(bool on) {
