@@ -1,0 +1,228 @@
+"""Fixtures of the end-to-end tests: the product's folder (Tandrel.exe and its libraries, with a
+server.ini pointing at the local service), the service on the update host's built-in port, the
+client started through the exit-code runner, and the UI driver."""
+
+import glob
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from tandrel_service.testkit import *  # noqa: E402,F401,F403
+from tandrel_service.testkit import TEST_SECRET, Service, ServiceError  # noqa: E402
+from uidriver import UiDriver  # noqa: E402
+
+ACCOUNT = ("10001", "secret-pw")
+ACCOUNT_ID = 880001
+MACHINE_ID = "3735928559"
+APP_KEYS = {"1400000001": "Tst1Key2Abc3Def4", "1400000002": "Tst2Key5Ghi6Jkl7"}
+LOGIN = "XML_LoginWnd"
+MAIN = "XML_MAINWND"
+LIVE_ROOM = 4321
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def update_port():
+    host = os.environ.get("TANDREL_UPDATE_HOST", "localhost:47613")
+    return int(host.rsplit(":", 1)[1])
+
+
+class Client:
+    """One Tandrel.exe run through exitcode.exe, which reports the whole exit code."""
+
+    def __init__(self, wine_run, bin_dir, app_dir, env, args=()):
+        self.proc = subprocess.Popen(
+            [wine_run, os.path.join(bin_dir, "exitcode.exe"),
+             windows_path(os.path.join(app_dir, "Tandrel.exe"))] + list(args),
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        first = self._line(60)
+        if not first.startswith("pid "):
+            raise AssertionError("the client did not start: %r" % first)
+        self.pid = int(first.split()[1])
+        self.code = None
+
+    def _read(self):
+        for raw in self.proc.stdout:
+            self.lines.put(raw.decode("utf-8", "replace").strip())
+        self.lines.put("")
+
+    def _line(self, timeout):
+        try:
+            return self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise AssertionError("the client is still running after %ss" % timeout)
+
+    def wait(self, timeout=60):
+        """The client's exit code (signed)."""
+        if self.code is None:
+            line = self._line(timeout)
+            if not line.startswith("exit "):
+                raise AssertionError("unexpected runner line %r" % line)
+            self.code = int(line.split()[1])
+        return self.code
+
+    def running(self):
+        return self.code is None and self.lines.empty() and self.proc.poll() is None
+
+    def kill(self):
+        if self.proc.poll() is None:
+            try:
+                self.proc.stdin.write(b"kill\n")
+                self.proc.stdin.close()
+            except OSError:
+                pass
+            try:
+                self.proc.wait(30)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+
+
+@pytest.fixture
+def service(tmp_path, cert_dir):
+    """The service as API, RPC and update host; the update host's port is built into the client,
+    so the service waits while another run holds it."""
+    deadline = time.monotonic() + 300
+    while True:
+        try:
+            svc = Service(str(tmp_path / "service"), certs=cert_dir, https_port=update_port())
+            break
+        except ServiceError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(1)
+    try:
+        yield svc
+    finally:
+        svc.stop()
+
+
+def make_app_dir(bin_dir, folder, service, leave_out=()):
+    """The product's folder: links to the built programs and libraries, and a server.ini."""
+    os.makedirs(folder, exist_ok=True)
+    for name in os.listdir(bin_dir):
+        if name.lower().endswith((".dll", ".exe")) and name not in leave_out:
+            os.symlink(os.path.join(bin_dir, name), os.path.join(folder, name))
+    if service is not None:
+        with open(os.path.join(folder, "server.ini"), "w") as f:
+            f.write("[Domain]\r\nbaseUrl=%s\r\nconnectDomain=127.0.0.1\r\nconnectPort=%d\r\n"
+                    "serverType=1\r\ndesc=end-to-end test\r\ncaFile=%s\r\n"
+                    % (service.base_url, service.rpc_port, windows_path(service.ca)))
+    return folder
+
+
+class Product:
+    """The product installed in a test folder, with its per-user state in the test's folder."""
+
+    def __init__(self, bin_dir, wine_run, tmp_path, service, leave_out=()):
+        self.bin_dir = bin_dir
+        self.wine_run = wine_run
+        self.tmp = tmp_path
+        self.dir = make_app_dir(bin_dir, str(tmp_path / "app"), service, leave_out)
+        self.cfg_dir = tmp_path / "cfg"
+        self.debug = tmp_path / "debug.txt"
+        self.sdk_journal = tmp_path / "gmesdk.jsonl"
+        self.installer_mark = tmp_path / "installer-ran.txt"
+        self.env = dict(os.environ)
+        self.env.update({
+            "LIVE_TEST_SECRET": TEST_SECRET, "VQCOMMON_MACHINE_ID": MACHINE_ID,
+            "VQCOMMON_LOG_DIR": str(tmp_path / "log"), "VQCOMMON_CFG_DIR": str(self.cfg_dir),
+            "VQCOMMON_DEBUG_FILE": str(self.debug),
+            "GMESDK_JOURNAL": windows_path(str(self.sdk_journal)),
+            "GMESDK_APP_KEYS": json.dumps(APP_KEYS),
+            "TANDREL_INSTALLER_MARK": str(self.installer_mark)})
+        self.clients = []
+
+    def start(self, args=()):
+        c = Client(self.wine_run, self.bin_dir, self.dir, self.env, args)
+        self.clients.append(c)
+        return c
+
+    def config(self):
+        """The configuration store as key -> value."""
+        path = self.cfg_dir / "config.ini"
+        if not path.exists():
+            return {}
+        out = {}
+        for line in path.read_text(encoding="utf-8").splitlines():
+            if "=" in line:
+                k, v = line.split("=", 1)
+                out[k] = v
+        return out
+
+    def write_config(self, values):
+        os.makedirs(self.cfg_dir, exist_ok=True)
+        (self.cfg_dir / "config.ini").write_text(
+            "".join("%s=%s\n" % kv for kv in values.items()), encoding="utf-8")
+
+    def sdk(self, *ops):
+        if not self.sdk_journal.exists():
+            return []
+        with open(self.sdk_journal, encoding="utf-8") as f:
+            entries = [json.loads(line) for line in f if line.strip()]
+        return [e for e in entries if not ops or e["op"] in ops]
+
+    def debug_lines(self):
+        if not self.debug.exists():
+            return []
+        return self.debug.read_text(encoding="utf-8", errors="replace").splitlines()
+
+    def stop(self):
+        for c in self.clients:
+            c.kill()
+
+
+@pytest.fixture
+def product(bin_dir, wine_run, tmp_path, service):
+    p = Product(bin_dir, wine_run, tmp_path, service)
+    yield p
+    p.stop()
+
+
+@pytest.fixture
+def ui(bin_dir, wine_run):
+    driver = UiDriver(wine_run, bin_dir)
+    yield driver
+    driver.stop()
+
+
+def wait_until(check, timeout=15, what="condition"):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.1)
+
+
+def log_in(ui, client, account=ACCOUNT):
+    """Types the account into the open login window and logs in; returns the main window."""
+    ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+    ui.settext(LOGIN, "ctrlEditId", account[0])
+    ui.settext(LOGIN, "ctrlEditPassword", account[1])
+    ui.click(LOGIN, "ctrlBtnLogin")
+    return ui.wait_window(layout=MAIN, pid=client.pid, timeout=30000)
+
+
+def installers_in_temp(version):
+    prefix = os.environ.get("WINEPREFIX", "")
+    return glob.glob(os.path.join(prefix, "drive_c", "users", "*", "*", "Local", "Temp",
+                                  "Tandrel_%s_Setup.exe" % version)) + \
+        glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp",
+                               "Tandrel_%s_Setup.exe" % version))
