@@ -94,13 +94,13 @@ int AcceptClient::get_opt(int, int*, int size) { return size == 4 ? net_ok : net
 
 int AcceptClient::disconnect() {
   NET_LOG(log_info, FN("disconnect"), "Accept disconnect \n");
-  request(true);
+  request_close();
   return net_ok;
 }
 
 int AcceptClient::release() {
   NET_LOG(log_info, FN("release"), "Accept release \n");
-  request(true);
+  request_close();
   return net_ok;
 }
 
@@ -108,9 +108,9 @@ int AcceptClient::get_report(net_stats*) { return net_refused; }
 
 // The stream belongs to the server's loop: a close asked for on another thread is started
 // there at the next wake-up.
-void AcceptClient::request(bool close) {
+void AcceptClient::request_close() {
   if (closed_.load()) return;
-  if (close && closing_.exchange(true)) return;
+  if (closing_.exchange(true)) return;
   if (server_->on_loop_thread()) {
     run_requests();
   } else {

@@ -54,7 +54,7 @@ class AcceptClient final : public iconnect {
   bool flush_listed = false;
 
  private:
-  void request(bool close);
+  void request_close();
   void apply_options();
 
   int id_;
