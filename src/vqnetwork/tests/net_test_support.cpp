@@ -168,14 +168,14 @@ int ms_between(Clock::time_point a, Clock::time_point b) {
   return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(b - a).count());
 }
 
-RawListener::RawListener() : sock_(INVALID_SOCKET), port_(0) {
+RawListener::RawListener(int backlog) : sock_(INVALID_SOCKET), port_(0) {
   ensure_winsock();
   sock_ = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   sockaddr_in addr = {};
   addr.sin_family = AF_INET;
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   bind(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-  listen(sock_, 16);
+  listen(sock_, backlog);
   int len = sizeof addr;
   getsockname(sock_, reinterpret_cast<sockaddr*>(&addr), &len);
   port_ = ntohs(addr.sin_port);
@@ -208,6 +208,19 @@ SOCKET raw_connect(int port) {
     closesocket(s);
     return INVALID_SOCKET;
   }
+  return s;
+}
+
+SOCKET raw_connect_async(int port) {
+  ensure_winsock();
+  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  u_long nonblocking = 1;
+  ioctlsocket(s, FIONBIO, &nonblocking);
+  sockaddr_in addr = {};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  addr.sin_port = htons(static_cast<u_short>(port));
+  ::connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
   return s;
 }
 

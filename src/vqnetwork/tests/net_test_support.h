@@ -99,7 +99,7 @@ int ms_between(Clock::time_point a, Clock::time_point b);
 // A listening Winsock socket on 127.0.0.1 with blocking helpers (time-outs in ms).
 class RawListener {
  public:
-  RawListener();
+  explicit RawListener(int backlog = 16);
   ~RawListener();
   int port() const { return port_; }
   SOCKET accept(int timeout_ms);
@@ -111,6 +111,8 @@ class RawListener {
 };
 
 SOCKET raw_connect(int port);
+// Starts a connection without waiting for it (non-blocking socket).
+SOCKET raw_connect_async(int port);
 bool send_all(SOCKET s, const std::string& bytes);
 // Reads exactly n bytes; false on time-out or close.
 bool recv_exact(SOCKET s, size_t n, std::string* out, int timeout_ms);

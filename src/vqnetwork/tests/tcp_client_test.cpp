@@ -300,6 +300,31 @@ TEST_F(TcpClientTest, ReleaseFromInsideOnDataFinishesOnTheLoopThread) {
   EXPECT_EQ(ev.front().thread, ev.back().thread);
 }
 
+TEST_F(TcpClientTest, DisconnectDuringAnAttemptReportsTheCancelledAttemptThenTheEnd) {
+  // A listener that never accepts, its queue filled: a further connection attempt stays
+  // under way.
+  RawListener listener(1);
+  std::vector<SOCKET> fillers;
+  for (int i = 0; i < 8; ++i) fillers.push_back(raw_connect_async(listener.port()));
+  Sleep(200);
+  ASSERT_EQ(0, client->connect(kLoopback, listener.port()));
+  Sleep(500);
+  if (rec.count("connect") != 0) {
+    for (SOCKET s : fillers) close_socket(s);
+    GTEST_FAIL() << "the attempt did not stay under way: " << rec.sequence();
+  }
+  ASSERT_EQ(0, client->disconnect());
+  ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
+  const auto ev = rec.events();
+  ASSERT_EQ(2u, ev.size()) << rec.sequence();
+  EXPECT_EQ("connect", ev[0].what);
+  EXPECT_EQ(UV_ECANCELED, ev[0].value);
+  EXPECT_EQ("disconnect", ev[1].what);
+  EXPECT_EQ(0, ev[1].value);
+  EXPECT_EQ(ev[0].thread, ev[1].thread);
+  for (SOCKET s : fillers) close_socket(s);
+}
+
 TEST_F(TcpClientTest, SendRingTakesWholeFramesUpTo10240BytesAndKeepsThemUntilConnected) {
   const std::string largest(10220, 'L');
   EXPECT_EQ(-3, client->async_write(std::string(10221, 'x').data(), 10221, 1, 1));
