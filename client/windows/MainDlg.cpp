@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <cwchar>
 
 #include "FrameworkContext.h"
@@ -17,6 +16,7 @@
 #include "UpdateProgram.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
+#include "log/WriteLog.h"
 #include "socket/ServerSocket.h"
 #include "vqcommon/cfg.h"
 #include "vqcommon/text.h"
@@ -82,8 +82,15 @@ void CMainDlg::volumeTipPlace(int left, int right, int v, int* x, int* width) {
   }
 }
 
+namespace {
+// The client library is loaded by the launcher as the process starts.
+const ULONGLONG kProcessStart = ::GetTickCount64();
+}  // namespace
+
+// Milliseconds since the process started (wall time; the C run time's clock() may count
+// processor time instead).
 double CMainDlg::processClock() {
-  return static_cast<double>(std::clock()) * 1000.0 / CLOCKS_PER_SEC;
+  return static_cast<double>(::GetTickCount64() - kProcessStart);
 }
 
 bool CMainDlg::connected() { return FrameworkContext::instance().getSocket()->isConnected(); }
@@ -294,8 +301,16 @@ void CMainDlg::OnTimer(UINT_PTR id) {
 }
 
 void CMainDlg::OnStart() {
-  if (!connected()) return;
-  if (processClock() - stopMark_ < 1000.0) return;
+  if (!connected()) {
+    writeLog("CMainDlg::OnStart", "windows\\MainDlg.cpp", __LINE__, LOG_INFO,
+             "main: start ignored, not connected");
+    return;
+  }
+  if (processClock() - stopMark_ < 1000.0) {
+    writeLog("CMainDlg::OnStart", "windows\\MainDlg.cpp", __LINE__, LOG_INFO,
+             "main: start ignored, within a second of the last stop");
+    return;
+  }
   stopMark_ = 0;
   if (buttonTips_) buttonTips_->SetVisible(FALSE, TRUE);
   if (buttonTipsBk_) buttonTipsBk_->SetVisible(FALSE, TRUE);

@@ -1,0 +1,127 @@
+"""The main window against the service and the voice SDK layer: live voice, mute, volume and
+microphone, the room's pushes as tips, the relogin prompt, quitting and switching the user."""
+
+import time
+
+import pytest
+
+from conftest import ACCOUNT_ID, LIVE_ROOM, LOGIN, MAIN, log_in, wait_until
+
+RELOGIN = "XML_ReloginWin"
+CLOSE = "XML_CloseWin"
+RELOGIN_PUSH = {"cmd": 501001, "type": "pb.BroadcastRelogin",
+                "fields": {"deviceId": "12345", "device_type": "DT_WINDOWS_ASSISTANT"}}
+
+
+@pytest.fixture
+def main_window(product, ui):
+    client = product.start()
+    log_in(ui, client)
+    # The microphone probe has filled the box.
+    wait_until(lambda: len(ui.control(MAIN, "ctrlComomDevice")["items"]) >= 2, 30,
+               "the microphone box")
+    return client
+
+
+def go_live(ui, service):
+    service.call("room_set", account_id=ACCOUNT_ID, room_id=LIVE_ROOM, seated=True,
+                 push_delay=0.2)
+    ui.wait_control(MAIN, "btnStartPushStream", enabled=True)
+    # The first second of the process refuses a start (as a second after a stop does).
+    time.sleep(1.2)
+    ui.click(MAIN, "btnStartPushStream")
+    ui.wait_control(MAIN, "gifPushStream", visible=True, timeout=30000)
+    ui.wait_control(MAIN, "ctrlEndPush", visible=True, enabled=True)
+
+
+def test_live_voice_mute_volume_and_microphone(main_window, product, ui, service):
+    start = ui.control(MAIN, "btnStartPushStream")
+    assert start["text"] == "开始" and start["skin"] == "image_startStreamBtn_png"
+    assert not ui.control(MAIN, "ctrlEndPush")["visible"]
+    assert ui.text(MAIN, "ctrlButtonTips") == "请进入房间并上麦"
+
+    go_live(ui, service)
+    assert ui.control(MAIN, "btnStartPushStream")["skin"] == "image_jingyin_btn_png"
+    assert ui.control(MAIN, "ctrlButtonBk")["skin"] == "image_tuiliu_bg1_png"
+    assert [e["result"] for e in product.sdk("EnterRoom") if e["room"] == str(LIVE_ROOM)] == [0]
+
+    # Mute: the microphone goes off and the slider shows 0; unmute brings the volume back.
+    ui.click(MAIN, "btnStartPushStream")
+    ui.wait_control(MAIN, "btnStartPushStream", skin="image_jieshu_btn_2_png")
+    assert ui.control(MAIN, "ctrlSliderAudio")["value"] == 0
+    assert ui.text(MAIN, "ctrlAudioTips") == "0"
+    assert not ui.control(MAIN, "gifPushStream")["visible"]
+    wait_until(lambda: [(e["op"], e["enable"]) for e in product.sdk("EnableAudioSend")][-1:]
+               == [("EnableAudioSend", False)], what="the microphone off")
+    ui.click(MAIN, "btnStartPushStream")
+    ui.wait_control(MAIN, "btnStartPushStream", skin="image_jingyin_btn_png")
+    assert ui.control(MAIN, "ctrlSliderAudio")["value"] == 80
+    wait_until(lambda: [(e["op"], e["enable"]) for e in product.sdk("EnableAudioSend")][-1:]
+               == [("EnableAudioSend", True)], what="the microphone on")
+
+    ui.slide(MAIN, "ctrlSliderAudio", 40)
+    ui.wait_control(MAIN, "ctrlAudioTips", text="40")
+    wait_until(lambda: product.sdk("SetMicVolume")[-1]["volume"] == 80, what="volume 40")
+    wait_until(lambda: product.config().get("volunm") == "40", what="the saved volume")
+
+    ui.select(MAIN, "ctrlComomDevice", 1)
+    wait_until(lambda: product.config().get("micid") == "mic-1", what="the saved microphone")
+    assert product.sdk("SelectMic")[-1]["id"] == "mic-1"
+
+    ui.click(MAIN, "ctrlEndPush")
+    ui.wait_control(MAIN, "ctrlEndPush", visible=False, timeout=15000)
+    assert ui.control(MAIN, "btnStartPushStream")["skin"] == "image_startStreamBtn_png"
+    # Idle again: the start button comes back after 1500 ms.
+    ui.wait_control(MAIN, "btnStartPushStream", enabled=True, timeout=10000)
+    service.wait("rpc", "request", func="PcaStopPush")
+
+
+def test_room_pushes_show_their_tips(main_window, ui, service):
+    go_live(ui, service)
+    for what, tip in (("ban", "您已被禁麦"), ("leave_chair", "已下麦"),
+                      ("close", "APP已退出房间"), ("kick", "您已被踢出房间")):
+        service.call("room_event", what=what, account_id=ACCOUNT_ID)
+        ui.wait_control(MAIN, "ctrlTextErrorTips", text=tip, visible=True)
+    # Each tip goes after 2900 ms.
+    ui.wait_control(MAIN, "ctrlTextErrorTips", visible=False, timeout=10000)
+
+
+def test_relogin_prompt_logs_in_again_or_leaves(main_window, ui, service):
+    client = main_window
+    service.call("push", **RELOGIN_PUSH)
+    ui.wait_window(layout=RELOGIN, pid=client.pid)
+    ui.click(RELOGIN, "ctrlBtnRelogin")
+    ui.wait_window(layout=LOGIN, pid=client.pid)
+    assert not ui.windows(layout=MAIN, pid=client.pid)
+    log_in(ui, client)
+    assert ui.control(MAIN, "ctrlComomDevice")["items"] == ["  默认"]
+    assert not ui.control(MAIN, "ctrlEndPush")["visible"]
+
+    service.call("push", **RELOGIN_PUSH)
+    ui.wait_window(layout=RELOGIN, pid=client.pid)
+    ui.click(RELOGIN, "ctrlBtnOut")
+    assert client.wait(30) == 0
+
+
+def test_close_dismiss_switch_user_then_quit(main_window, ui, service):
+    client = main_window
+    ui.click(MAIN, "btn_close")
+    ui.wait_window(layout=CLOSE, pid=client.pid)
+    assert ui.control(CLOSE, "ctrlCheckClose")["checked"]
+    ui.click(CLOSE, "btn_close")
+    ui.wait_gone(layout=CLOSE, pid=client.pid)
+    assert ui.windows(layout=MAIN, pid=client.pid)
+
+    ui.click(MAIN, "btn_close")
+    ui.wait_window(layout=CLOSE, pid=client.pid)
+    ui.click(CLOSE, "ctrlSwitchUser")
+    ui.wait_control(CLOSE, "ctrlCheckClose", checked=False)
+    ui.click(CLOSE, "btnOk")
+    ui.wait_window(layout=LOGIN, pid=client.pid)
+    service.wait("rpc", "request", func="Logout")
+    log_in(ui, client)
+
+    ui.click(MAIN, "btn_close")
+    ui.wait_window(layout=CLOSE, pid=client.pid)
+    ui.click(CLOSE, "btnOk")
+    assert client.wait(30) == 0
