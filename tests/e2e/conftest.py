@@ -144,7 +144,7 @@ class Product:
             "VQCOMMON_DEBUG_FILE": str(self.debug),
             "GMESDK_JOURNAL": windows_path(str(self.sdk_journal)),
             "GMESDK_APP_KEYS": json.dumps(APP_KEYS),
-            "TANDREL_INSTALLER_MARK": str(self.installer_mark)})
+            "TANDREL_INSTALLER_MARK": windows_path(str(self.installer_mark))})
         self.clients = []
 
     def start(self, args=()):

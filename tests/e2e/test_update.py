@@ -1,0 +1,75 @@
+"""Offered and forced updates: the update window, the download, the installer started and the
+client gone."""
+
+import os
+
+import pytest
+
+from conftest import LOGIN, MAIN, installers_in_temp, log_in, wait_until
+
+UPDATE = "XML_UpdateProgramWnd"
+
+
+@pytest.fixture
+def newer(service, bin_dir, request):
+    """Offers version (the test's parameter) with the test installer; cleans the download."""
+    def offer(version, force=False):
+        body = {"version": version}
+        if force:
+            body["force"] = "1"
+        service.call("set_default", name="manifest", spec={"body": body})
+        service.call("set_installer", path=os.path.join(bin_dir, "test_installer.exe"))
+        for path in installers_in_temp(version):
+            os.remove(path)
+        request.addfinalizer(lambda: [os.remove(p) for p in installers_in_temp(version)])
+    return offer
+
+
+def test_offered_update_downloads_and_starts_the_installer(product, ui, service, newer):
+    newer("1.0.2.21")
+    client = product.start()
+    log_in(ui, client)
+    ui.wait_control(MAIN, "ctrlBtnNewVersion", visible=True)
+    ui.click(MAIN, "ctrlBtnNewVersion")
+    ui.wait_window(layout=UPDATE, pid=client.pid)
+    assert ui.text(UPDATE, "ctrlTextOld") == "当前版本 1.0.1.3014"
+    assert ui.text(UPDATE, "ctrlTextNew") == "1.0.2.21"
+    assert not ui.control(UPDATE, "ctrlGifUpdate")["visible"]
+
+    # Closable while offered; the main window carries on.
+    ui.click(UPDATE, "btn_close")
+    ui.wait_gone(layout=UPDATE, pid=client.pid)
+    ui.click(MAIN, "ctrlBtnNewVersion")
+    ui.wait_window(layout=UPDATE, pid=client.pid)
+    ui.click(UPDATE, "btnUpdate")
+    assert client.wait(60) == 0
+    # The installer runs on after the client has gone.
+    wait_until(product.installer_mark.exists, 30, "the installer")
+    wait_until(lambda: product.installer_mark.read_text().startswith("ran with 0 arguments"),
+               10, "the installer's mark")
+
+
+def test_forced_update_cannot_be_dismissed_and_survives_a_failed_download(product, ui, service,
+                                                                          newer):
+    newer("1.0.2.22", force=True)
+    service.call("script_http", route="installer", replies=[{"mode": "404"}])
+    client = product.start()
+    ui.wait_window(layout=UPDATE, pid=client.pid, timeout=60000)
+    assert ui.windows(layout=LOGIN, pid=client.pid)
+    ui.close(UPDATE)
+    ui.click(UPDATE, "btn_close")
+    ui.wait_control(UPDATE, "btnUpdate", visible=True)
+
+    ui.click(UPDATE, "btnUpdate")
+    service.wait("http", "installer", timeout=30)
+    # The failed download brings the versions view back.
+    ui.wait_control(UPDATE, "btnUpdate", visible=True, timeout=30000)
+    assert not ui.control(UPDATE, "ctrlGifUpdate")["visible"]
+    assert not product.installer_mark.exists()
+
+    ui.click(UPDATE, "btnUpdate")
+    assert client.wait(60) == 0
+    # The installer runs on after the client has gone.
+    wait_until(product.installer_mark.exists, 30, "the installer")
+    wait_until(lambda: product.installer_mark.read_text().startswith("ran with 0 arguments"),
+               10, "the installer's mark")
