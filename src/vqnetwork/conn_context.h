@@ -14,19 +14,25 @@ namespace network {
 
 class AcceptClient;
 
+// Bytes libuv reads at once. Larger than a frame on purpose: frames that arrive whole are
+// delivered straight from this buffer, so its size bounds only how many frames one read can
+// carry, and every read is a system call.
+constexpr unsigned kReadBufferSize = 65536;
+
 // One TCP stream. The handle comes first so that a uv_handle_t* of the stream is also the
 // record's address.
 struct ConnContext {
   uv_tcp_t tcp;
   PacketSync* sync;         // reassembler, kMaxFrame bytes
-  char* read_buf;           // libuv reads into this, kMaxFrame bytes
-  unsigned read_len;        // kMaxFrame
+  char* read_buf;           // libuv reads into this, kReadBufferSize bytes
+  unsigned read_len;        // kReadBufferSize
   void* owner;              // the TCPClient or TCPServer of the stream
   int id;                   // server side: the connection id
   AcceptClient* client;     // server side: the connection object, null until wrapped
 
   explicit ConnContext(void* owner_)
-      : sync(new PacketSync()), read_buf(new char[kMaxFrame]), read_len(kMaxFrame),
+      : sync(new PacketSync()), read_buf(new char[kReadBufferSize]),
+        read_len(kReadBufferSize),
         owner(owner_), id(0), client(nullptr) {}
   ~ConnContext() {
     delete sync;
