@@ -65,6 +65,33 @@ urllib.request.urlopen(req, timeout=10).read()
 PY
 echo "run: service at https://localhost:$https (RPC $rpc); log in with ID 10001, password secret-pw"
 
+# Live voice made visible: the voice SDK layer journals its calls and sends its synthetic voice
+# stream to a loopback port, and a listener prints one line a second while voice flows.
+voice_port=$(/usr/bin/python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+/usr/bin/python3 -u - "$voice_port" <<'PY' &
+import json, socket, sys, time
+s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+s.bind(("127.0.0.1", int(sys.argv[1])))
+s.settimeout(1.0)
+last, frames, head = 0.0, 0, None
+while True:
+    try:
+        data = s.recv(4096)
+        frames += 1
+        head = json.loads(data.split(b"\n", 1)[0])
+    except socket.timeout:
+        pass
+    except ValueError:
+        continue
+    if head and time.monotonic() - last >= 1.0:
+        print("voice: room %s user %s mic %s volume %s peak %s (%d frames)"
+              % (head["room"], head["user"], head["mic"], head["volume"], head["peak"], frames))
+        last, frames, head = time.monotonic(), 0, None
+PY
+listener=$!
+trap 'kill $listener 2>/dev/null || true; stop_service' EXIT
+export GMESDK_JOURNAL=$(winpath "$run")\\gmesdk.jsonl
+export GMESDK_VOICE_SINK=127.0.0.1:$voice_port
 export LIVE_TEST_SECRET=$secret
 export GMESDK_APP_KEYS='{"1400000001": "Tst1Key2Abc3Def4", "1400000002": "Tst2Key5Ghi6Jkl7"}'
 set +e
