@@ -50,16 +50,17 @@ include(GoogleTest)
 enable_testing()
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run)
 
-# tandrel_add_gtest(<name> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...])
-# A GoogleTest program whose cases become ctest tests in the tested build.
+# tandrel_add_gtest(<name> SOURCES ... [LIBS ...] [ENV VAR=VALUE ...] [PROPERTIES NAME VALUE ...])
+# A GoogleTest program whose cases become ctest tests in the tested build; PROPERTIES are extra
+# ctest properties of every case (e.g. RUN_SERIAL ON).
 function(tandrel_add_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV;PROPERTIES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest GTest::gtest_main)
   if(TANDREL_RUN_TESTS)
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
-      PROPERTIES TIMEOUT 120 ENVIRONMENT "${T_ENV}")
+      PROPERTIES TIMEOUT 120 ENVIRONMENT "${T_ENV}" ${T_PROPERTIES})
   endif()
 endfunction()
