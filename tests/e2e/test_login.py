@@ -47,23 +47,27 @@ def test_login_results_show_their_tips_then_the_main_window(product, ui, service
     service.wait("rpc", "request", func="Login")
 
 
-def test_remembered_account_comes_back_and_the_password_is_not_stored_readably(product, ui):
+@pytest.mark.parametrize("password", ["pw5ch", "8charsPW", "p" * 64],
+                         ids=["fiveBytes", "oneBlock", "longest"])
+def test_remembered_account_comes_back_and_the_password_is_not_stored_readably(product, ui,
+                                                                                service, password):
+    service.call("set_account", id=ACCOUNT[0], password=password, account_id=880001)
     client = product.start()
-    log_in(ui, client)
+    log_in(ui, client, (ACCOUNT[0], password))
     client.kill()
 
     stored = product.config()
     assert stored["username"] == ACCOUNT[0]
-    assert stored["Length"] == str(len(ACCOUNT[1]))
-    assert ACCOUNT[1] not in stored["password"]
-    assert ACCOUNT[1].encode().hex().upper() not in stored["password"].upper()
-    # Much longer than the password: a protected blob, not a padded cipher of it.
-    assert len(stored["password"]) > 2 * 64
+    assert stored["Length"] == str(len(password))
+    blob = stored["password"]
+    assert password not in blob and password.encode().hex().upper() not in blob.upper()
+    # A protected blob, much longer than any block cipher text of the password.
+    assert len(blob) > 2 * (len(password) + 64)
 
     again = product.start()
     ui.wait_window(layout=LOGIN, pid=again.pid, timeout=60000)
     assert ui.text(LOGIN, "ctrlEditId") == ACCOUNT[0]
-    assert ui.text(LOGIN, "ctrlEditPassword") == ACCOUNT[1]
+    assert ui.text(LOGIN, "ctrlEditPassword") == password
     ui.click(LOGIN, "ctrlBtnLogin")
     ui.wait_window(layout=MAIN, pid=again.pid, timeout=30000)
 

@@ -90,8 +90,10 @@ def test_relogin_prompt_logs_in_again_or_leaves(main_window, ui, service):
     client = main_window
     service.call("push", **RELOGIN_PUSH)
     ui.wait_window(layout=RELOGIN, pid=client.pid)
+    main_rect = ui.wait_window(layout=MAIN, pid=client.pid)["rect"]
     ui.click(RELOGIN, "ctrlBtnRelogin")
-    ui.wait_window(layout=LOGIN, pid=client.pid)
+    # The login window takes the place of the hidden main window.
+    assert ui.wait_window(layout=LOGIN, pid=client.pid)["rect"] == main_rect
     assert not ui.windows(layout=MAIN, pid=client.pid)
     log_in(ui, client)
     assert ui.control(MAIN, "ctrlComomDevice")["items"] == ["  默认"]
@@ -125,3 +127,14 @@ def test_close_dismiss_switch_user_then_quit(main_window, ui, service):
     ui.wait_window(layout=CLOSE, pid=client.pid)
     ui.click(CLOSE, "btnOk")
     assert client.wait(30) == 0
+
+
+@pytest.mark.parametrize("saved, shown", [("150", 80), ("-3", 80), (None, 80), ("35", 35)],
+                         ids=["tooHigh", "negative", "missing", "kept"])
+def test_saved_volume_out_of_range_gives_eighty(product, ui, saved, shown):
+    if saved is not None:
+        product.write_config({"volunm": saved})
+    client = product.start()
+    log_in(ui, client)
+    assert ui.control(MAIN, "ctrlSliderAudio")["value"] == shown
+    assert ui.text(MAIN, "ctrlAudioTips") == str(shown)
