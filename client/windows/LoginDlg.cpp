@@ -9,6 +9,7 @@
 #include "RoomLizard.h"
 #include "SavedPassword.h"
 #include "UpdateProgram.h"
+#include "WindowRules.h"
 #include "config/ServerIni.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
@@ -28,23 +29,6 @@ CLoginDlg::CLoginDlg(int left, int top, int right, int bottom)
 }
 
 CLoginDlg::~CLoginDlg() { removeListeners(); }
-
-const wchar_t* CLoginDlg::tipForState(int state) {
-  switch (state) {
-    case 13: return L"被异地登录！";
-    case 17: return L"ID 或密码错误！";
-    case 18: return L"登录过于频繁，请稍后再试！";
-    case 19: return L"登录不合法，请重新登录！";
-    case 37001: return L"key过期请重新登录";
-    case 37002: return L"账号被封！";
-    case 37003: return L"IP被封！";
-    case 37004: return L"重新登录！";
-    case 37005: return L"被踢下线！";
-    case 37006: return L"封设备！";
-    case -1: return L"登录错误！";
-    default: return L"登录失败！";
-  }
-}
 
 BOOL CLoginDlg::OnInitDialog(HWND, LPARAM) {
   editId_ = FindChildByName2<SEdit>(L"ctrlEditId");
@@ -134,7 +118,7 @@ void CLoginDlg::saveAccount() {
 LRESULT CLoginDlg::OnLoginState(UINT, WPARAM wp, LPARAM) {
   int state = static_cast<int>(static_cast<intptr_t>(wp));
   if (state != 1) {
-    setTip(tipForState(state));
+    setTip(loginStateTip(state));
     return 0;
   }
   saveAccount();

@@ -17,9 +17,6 @@ class CLoginDlg : public SOUI::SHostDialog {
   CLoginDlg(int left, int top, int right, int bottom);
   ~CLoginDlg() override;
 
-  // The tip for a login state other than 1 (the result texts of the login).
-  static const wchar_t* tipForState(int state);
-
  protected:
   BOOL OnInitDialog(HWND focus, LPARAM init);
   void OnLogin();

@@ -14,6 +14,7 @@
 #include "RoomStates.h"
 #include "SmallDialogs.h"
 #include "UpdateProgram.h"
+#include "WindowRules.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "log/WriteLog.h"
@@ -34,51 +35,6 @@ CMainDlg::~CMainDlg() {
     DispatchEvent* bus = FrameworkContext::instance().getEventBus();
     bus->removeListener(EVENT_LOGIN_STATE, this);
     bus->removeListener(EVENT_ROOM_STATE, this);
-  }
-}
-
-const wchar_t* CMainDlg::tipForRoomState(int state) {
-  switch (state) {
-    case ROOM_STATE_CHAIR_LEAVE: return L"已下麦";
-    case ROOM_STATE_SPEAK_BANNED:
-    case ROOM_STATE_BAN_SPEAK: return L"您已被禁麦";
-    case ROOM_STATE_NO_VOICE_USER: return L"请检查APP是否在麦";
-    case ROOM_STATE_KICKED: return L"您已被踢出房间";
-    case ROOM_STATE_ROOM_GONE: return L"APP已退出房间";
-    case ROOM_STATE_NOT_IN_ROOM: return L"请进入房间并上麦";
-    case ROOM_STATE_NOT_ON_CHAIR: return L"请上麦";
-    case ROOM_STATE_ENTERED:
-    case ROOM_STATE_CHAIR_SIT:
-    case ROOM_STATE_WAIT_VOICE_USER:
-    case ROOM_STATE_PUSH_STOPPED:
-    case ROOM_STATE_VOICE_USER:
-    case ROOM_STATE_LOGOUT_FIRST:
-    case ROOM_STATE_LOGOUT:
-    case ROOM_STATE_SPEAK_ALLOWED:
-    case ROOM_STATE_INIT_REFUSED:
-    case ROOM_STATE_NOT_LIVE:
-    case ROOM_STATE_MIC_LIST:
-    case ROOM_STATE_START_FAILED:
-    case ROOM_STATE_STOP_FAILED: return L"";
-    default: return L"失败";
-  }
-}
-
-void CMainDlg::volumeTipPlace(int left, int right, int v, int* x, int* width) {
-  int base = static_cast<int>(static_cast<float>(left) +
-                              static_cast<float>(right - left) / 100.0f * static_cast<float>(v));
-  if (v <= 9) {
-    *x = base - 2;
-    *width = 8;
-  } else if (v <= 75) {
-    *x = base - 8;
-    *width = 16;
-  } else if (v <= 99) {
-    *x = base - 10;
-    *width = 16;
-  } else {
-    *x = base - 15;
-    *width = 24;
   }
 }
 
@@ -431,7 +387,7 @@ LRESULT CMainDlg::OnRoomState(UINT, WPARAM wp, LPARAM) {
       break;
     case ROOM_STATE_NO_VOICE_USER:
       paint(0);
-      errorTip(tipForRoomState(state));
+      errorTip(roomStateTip(state));
       break;
     case ROOM_STATE_VOICE_ENTER_FAILED:
     case ROOM_STATE_VOICE_LOST:
@@ -441,7 +397,7 @@ LRESULT CMainDlg::OnRoomState(UINT, WPARAM wp, LPARAM) {
       errorTip(L"失败");
       break;
     default:
-      errorTip(tipForRoomState(state));
+      errorTip(roomStateTip(state));
       break;
   }
   return 0;

@@ -21,11 +21,6 @@ class CMainDlg : public SOUI::SHostWnd, public sigslot::has_slots {
   CMainDlg();
   ~CMainDlg() override;
 
-  // The tip for a room state (empty when the state shows none).
-  static const wchar_t* tipForRoomState(int state);
-  // Where the volume number goes for value v over a slider from left to right: x and width.
-  static void volumeTipPlace(int left, int right, int v, int* x, int* width);
-
  protected:
   BOOL OnInitDialog(HWND focus, LPARAM init);
   void OnClose();
