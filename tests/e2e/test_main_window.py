@@ -138,3 +138,18 @@ def test_saved_volume_out_of_range_gives_eighty(product, ui, saved, shown):
     log_in(ui, client)
     assert ui.control(MAIN, "ctrlSliderAudio")["value"] == shown
     assert ui.text(MAIN, "ctrlAudioTips") == str(shown)
+
+
+@pytest.mark.parametrize("saved, selected", [("mic-dup", 2), ("mic-gone", 0), (None, 0)],
+                         ids=["lastOfTwoMatches", "unknownId", "noneSaved"])
+def test_microphone_box_selects_the_last_device_with_the_saved_id(product, ui, saved, selected):
+    product.env["GMESDK_MICS"] = ('[["mic-0", "Microphone A"], ["mic-dup", "Microphone B"], '
+                                  '["mic-dup", "Microphone C"]]')
+    if saved:
+        product.write_config({"micid": saved})
+    client = product.start()
+    log_in(ui, client)
+    box = wait_until(lambda: (lambda c: c if len(c["items"]) == 3 else None)(
+        ui.control(MAIN, "ctrlComomDevice")), 30, "the microphone box")
+    assert box["items"] == ["  Microphone A", "  Microphone B", "  Microphone C"]
+    assert box["selected"] == selected

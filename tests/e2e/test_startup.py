@@ -1,9 +1,11 @@
 """Start-up of the product from its program file: the single instance, a missing skin package
 or client library, and closing the first login window."""
 
+import os
+
 import pytest
 
-from conftest import LOGIN, Product, log_in
+from conftest import LOGIN, Product, log_in, windows_path
 
 
 def test_second_start_exits_zero_and_leaves_the_first_alone(product, ui):
@@ -44,3 +46,32 @@ def test_closing_the_first_login_window_returns_zero(product, ui):
                     for f in (product.tmp / "log").glob("*.log"))
     assert "Tandrel start" in log and "Tandrel exit" in log
     assert "run env: end-to-end test" in log
+
+
+@pytest.mark.parametrize("stand_in, args, result, code", [
+    ("fake_roomhost_entry.dll", ["-x", "two words"], "-1", -1),
+    ("fake_roomhost_entry.dll", [], "7", 7),
+    ("fake_roomhost_noentry.dll", ["-x"], None, 0),
+], ids=["argumentsAndMinusOne", "resultIsExitCode", "noEntryGivesZero"])
+def test_launcher_passes_arguments_and_returns_the_entry_result(bin_dir, wine_run, tmp_path, ui,
+                                                                stand_in, args, result, code):
+    product = Product(bin_dir, wine_run, tmp_path, None, leave_out=("roomhost.dll",))
+    os.symlink(os.path.join(bin_dir, stand_in), os.path.join(product.dir, "roomhost.dll"))
+    out = tmp_path / "entry.txt"
+    product.env["FAKE_ROOMHOST_OUT"] = windows_path(str(out))
+    if result is not None:
+        product.env["FAKE_ROOMHOST_RESULT"] = result
+    try:
+        client = product.start(args)
+        assert client.wait(60) == code
+        if result is None:
+            assert not out.exists()
+            return
+        lines = out.read_text().splitlines()
+        assert lines[:2] == ["instance launcher", "self this"]
+        assert lines[2] == "argc %d" % (len(args) + 1)
+        assert lines[3].lower().endswith("tandrel.exe")
+        assert lines[4:] == args
+        assert not ui.windows(pid=client.pid)
+    finally:
+        product.stop()
