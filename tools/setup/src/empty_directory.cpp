@@ -1,0 +1,26 @@
+#include "setup/file_ops.h"
+
+void emptyDirectory(const std::wstring& folder) {
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    std::wstring path = folder + L"\\" + name;
+    bool isDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+      // A link may point anywhere (a planted junction to a system folder): remove the link
+      // itself and never look inside.
+      if (!isDir || !RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
+      continue;
+    }
+    if (isDir) {
+      emptyDirectory(path);
+      RemoveDirectoryW(path.c_str());
+    } else {
+      DeleteFileW(path.c_str());
+    }
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+}

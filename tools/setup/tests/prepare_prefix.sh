@@ -1,0 +1,13 @@
+#!/bin/sh
+# Prepares the Wine prefix for the setup tests: a folder tree with a Unix symbolic link to a
+# "victim" folder (seen by Windows code as a directory reparse point).
+set -e
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+prefix=${WINEPREFIX:-$root/build/wineprefix}
+base="$prefix/drive_c/setup_links"
+rm -rf "$base"
+mkdir -p "$base/victim" "$base/tree/sub"
+echo keep > "$base/victim/precious.txt"
+echo x > "$base/tree/sub/a.txt"
+ln -s "$base/victim" "$base/tree/sub/link_to_victim"
+ln -s "$base/victim" "$base/tree/link_top"
