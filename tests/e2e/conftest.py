@@ -42,10 +42,10 @@ def update_port():
 class Client:
     """One Tandrel.exe run through exitcode.exe, which reports the whole exit code."""
 
-    def __init__(self, wine_run, bin_dir, app_dir, env, args=()):
+    def __init__(self, wine_run, bin_dir, app_dir, env, args=(), runner_args=()):
         self.proc = subprocess.Popen(
-            [wine_run, os.path.join(bin_dir, "exitcode.exe"),
-             windows_path(os.path.join(app_dir, "Tandrel.exe"))] + list(args),
+            [wine_run, os.path.join(bin_dir, "exitcode.exe")] + list(runner_args)
+            + [windows_path(os.path.join(app_dir, "Tandrel.exe"))] + list(args),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
@@ -147,8 +147,8 @@ class Product:
             "TANDREL_INSTALLER_MARK": windows_path(str(self.installer_mark))})
         self.clients = []
 
-    def start(self, args=()):
-        c = Client(self.wine_run, self.bin_dir, self.dir, self.env, args)
+    def start(self, args=(), runner_args=()):
+        c = Client(self.wine_run, self.bin_dir, self.dir, self.env, args, runner_args)
         self.clients.append(c)
         return c
 

@@ -1,11 +1,14 @@
-// exitcode.exe PROGRAM [ARGS...]: runs the program, waits for it and prints its whole exit code
+// exitcode.exe [--hold-event NAME] PROGRAM [ARGS...]: runs the program, waits for it and prints its whole exit code
 // as a signed decimal line (Wine hands Linux only the low 8 bits). Its own result is 0 when the
 // program ran, 1 when it could not be started. A line "kill" on its input, or the end of its
 // input, terminates the program (exit code 99), so a test never leaves a client behind.
+// --hold-event NAME keeps a named event of that name while the program runs (a kernel object
+// that is not a mutex, taking the name the program wants for its own mutex).
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 static HANDLE g_process = nullptr;
@@ -29,8 +32,18 @@ static std::wstring quote(const wchar_t* arg) {
 }
 
 int wmain(int argc, wchar_t** argv) {
+  HANDLE held = nullptr;
+  if (argc >= 3 && wcscmp(argv[1], L"--hold-event") == 0) {
+    held = CreateEventW(nullptr, TRUE, FALSE, argv[2]);
+    if (!held) {
+      printf("start failed %lu\n", GetLastError());
+      return 1;
+    }
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 2) {
-    fprintf(stderr, "usage: exitcode PROGRAM [ARGS...]\n");
+    fprintf(stderr, "usage: exitcode [--hold-event NAME] PROGRAM [ARGS...]\n");
     return 1;
   }
   std::wstring line = quote(argv[1]);
@@ -54,5 +67,6 @@ int wmain(int argc, wchar_t** argv) {
   fflush(stdout);
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
+  if (held) CloseHandle(held);
   return 0;
 }

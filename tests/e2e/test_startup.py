@@ -37,6 +37,15 @@ def test_missing_library_shows_its_box_and_exit_code(bin_dir, wine_run, tmp_path
         product.stop()
 
 
+def test_mutex_name_taken_by_another_kind_of_object_shows_internal_error(product, ui):
+    client = product.start(runner_args=["--hold-event", "Global\\tandrel"])
+    box = ui.msgbox(pid=client.pid, timeout=60000)
+    assert (box["text"], box["title"]) == ("岚铃助手内部错误，程序退出！", "岚铃助手")
+    ui.answer(box["buttons"][0]["id"], pid=client.pid)
+    assert client.wait(30) == 0
+    assert not ui.windows(layout=LOGIN)
+
+
 def test_closing_the_first_login_window_returns_zero(product, ui):
     client = product.start()
     ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
