@@ -59,9 +59,16 @@ def test_live_voice_mute_volume_and_microphone(main_window, product, ui, service
     wait_until(lambda: [(e["op"], e["enable"]) for e in product.sdk("EnableAudioSend")][-1:]
                == [("EnableAudioSend", True)], what="the microphone on")
 
+    # The slider down to 0 mutes; up again while muted unmutes at the new volume.
+    ui.slide(MAIN, "ctrlSliderAudio", 0)
+    ui.wait_control(MAIN, "btnStartPushStream", skin="image_jieshu_btn_2_png")
+    wait_until(lambda: [(e["op"], e["enable"]) for e in product.sdk("EnableAudioSend")][-1:]
+               == [("EnableAudioSend", False)], what="the microphone off by the slider")
     ui.slide(MAIN, "ctrlSliderAudio", 40)
+    ui.wait_control(MAIN, "btnStartPushStream", skin="image_jingyin_btn_png")
     ui.wait_control(MAIN, "ctrlAudioTips", text="40")
     wait_until(lambda: product.sdk("SetMicVolume")[-1]["volume"] == 80, what="volume 40")
+    assert product.sdk("EnableAudioSend")[-1]["enable"] is True
     wait_until(lambda: product.config().get("volunm") == "40", what="the saved volume")
 
     ui.select(MAIN, "ctrlComomDevice", 1)
