@@ -1,0 +1,93 @@
+#include "setup/install_cleanup.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+#include "setup/file_ops.h"
+#include "setup/payload_extract.h"
+#include "setup/setup_log.h"
+#include "setup/setup_paths.h"
+
+std::vector<std::wstring> readInstallManifest(const std::wstring& installDir) {
+  std::vector<std::wstring> items;
+  HANDLE h = CreateFileW((installDir + kInstallManifestName).c_str(), GENERIC_READ,
+                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return items;
+  std::string data;
+  char buf[8192];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n && data.size() < (1u << 22))
+    data.append(buf, n);
+  CloseHandle(h);
+  size_t start = 0;
+  while (start < data.size()) {
+    size_t end = data.find('\n', start);
+    if (end == std::string::npos) end = data.size();
+    std::string line = data.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty()) items.push_back(toWideChar(line.c_str(), static_cast<int>(line.size()),
+                                                  CP_UTF8));
+    start = end + 1;
+  }
+  return items;
+}
+
+bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items) {
+  std::string data;
+  for (const std::wstring& item : items)
+    data += toMultiByte(item.c_str(), static_cast<int>(item.size()), CP_UTF8) + "\r\n";
+  HANDLE h = CreateFileW((installDir + kInstallManifestName).c_str(), GENERIC_WRITE, 0, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  DWORD n = 0;
+  bool ok = WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &n, nullptr) &&
+            n == data.size();
+  CloseHandle(h);
+  return ok;
+}
+
+void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>& payloadItems) {
+  const std::wstring cache = setupCachePath(installDir);
+  emptyDirectory(cache + L"temp");
+  printLog(L"WQSetupCore::cleanUpFile, delete temp directory %ls", (cache + L"temp").c_str());
+  emptyDirectory(cache + L"updatefiles");
+  printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
+           (cache + L"updatefiles").c_str());
+  const std::wstring update = updateCachePath(installDir);
+  emptyDirectory(update);
+  printLog(L"WQSetupCore::cleanUpFile, strUpdateCachePath=%ls", update.c_str());
+  DeleteFileW((installDir + L"oem.txt").c_str());
+  printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
+           (installDir + L"oem.txt").c_str());
+  DeleteFileW((cache + L"ProductInfo.txt").c_str());
+  printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
+           (cache + L"ProductInfo.txt").c_str());
+  printLog(L"WQSetupCore::cleanUpFile, clean single directory old files.");
+
+  // Only what the product put there: the folder may be one the user typed and hold other data.
+  std::vector<std::wstring> items = readInstallManifest(installDir);
+  items.insert(items.end(), payloadItems.begin(), payloadItems.end());
+  std::vector<std::wstring> folders;
+  for (std::wstring item : items) {
+    for (wchar_t& c : item)
+      if (c == L'/') c = L'\\';
+    bool folder = !item.empty() && item.back() == L'\\';
+    if (folder) item.pop_back();
+    if (!isSafeRelativeName(item)) continue;
+    if (folder) {
+      folders.push_back(installDir + item);
+      continue;
+    }
+    DeleteFileW((installDir + item).c_str());
+    DeleteFileW((installDir + item + L".old").c_str());
+    for (size_t s = item.rfind(L'\\'); s != std::wstring::npos && s > 0;
+         s = item.rfind(L'\\', s - 1))
+      folders.push_back(installDir + item.substr(0, s));
+  }
+  // Deepest first; a folder that still holds anything stays.
+  std::sort(folders.begin(), folders.end(),
+            [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
+  for (const std::wstring& f : folders) RemoveDirectoryW(f.c_str());
+  printLog(L"WQSetupCore::cleanUpFile, clean old directories before install.");
+}

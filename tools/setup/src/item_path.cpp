@@ -1,0 +1,59 @@
+#include <shlwapi.h>
+
+#include "setup/payload_extract.h"
+#include "setup/setup_log.h"
+#include "setup/setup_paths.h"
+
+bool isSafeRelativeName(const std::wstring& name) {
+  if (name.empty() || name[0] == L'\\' || name[0] == L'/') return false;
+  if (name.find(L':') != std::wstring::npos) return false;
+  size_t start = 0;
+  for (;;) {
+    size_t end = name.find_first_of(L"\\/", start);
+    std::wstring part = name.substr(start, end == std::wstring::npos ? end : end - start);
+    if (part.empty() || part == L"." || part == L"..") return false;
+    if (end == std::wstring::npos) return true;
+    start = end + 1;
+  }
+}
+
+static bool isPayloadRootFolder(const std::wstring& name) {
+  return compareNoCase(name, L"InstallDir") == 0 || compareNoCase(name, L"AppData") == 0 ||
+         compareNoCase(name, L"TEMP") == 0;
+}
+
+ItemPlace mapItemPath(const std::wstring& installDir, const std::wstring& rawName,
+                      std::wstring* target) {
+  std::wstring name = rawName;
+  for (wchar_t& c : name)
+    if (c == L'/') c = L'\\';
+  if (isPayloadRootFolder(name)) return ItemPlace::Skip;
+  // The payload is ours, but a name must still never leave the folder it is written into.
+  if (!isSafeRelativeName(name)) return ItemPlace::Refuse;
+  size_t slash = name.find(L'\\');
+  if (slash == std::wstring::npos) {
+    *target = installDir + name;
+    return ItemPlace::Write;
+  }
+  std::wstring first = name.substr(0, slash);
+  std::wstring rest = name.substr(slash + 1);
+  if (compareNoCase(first, L"AppData") == 0) {
+    *target = setupCachePath(installDir) + rest;
+  } else if (compareNoCase(first, L"TEMP") == 0) {
+    wchar_t temp[260] = {};
+    GetEnvironmentVariableW(L"TEMP", temp, 260);
+    std::wstring t = temp;
+    if (t.empty()) return ItemPlace::Refuse;
+    if (t.back() != L'\\') t += L'\\';
+    *target = t + rest;
+  } else {
+    *target = installDir + rest;
+  }
+  wchar_t parent[MAX_PATH] = {};
+  target->copy(parent, MAX_PATH - 1);
+  PathRemoveFileSpecW(parent);
+  if (!PathFileExistsW(parent) && !ensureDirectory(parent))
+    printLog(L"SHCreateDirectory fail, path is %ls, last error is %d", parent,
+             static_cast<int>(GetLastError()));
+  return ItemPlace::Write;
+}

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+
+#include "setup/install_cleanup.h"
+#include "setup/setup_decompressor.h"
+#include "test_util.h"
+
+namespace {
+
+class FinishListener : public ISetupListener {
+public:
+  FinishListener() { done = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+  ~FinishListener() override { CloseHandle(done); }
+  void onCheckResult(int) override {}
+  void onWQRunning() override {}
+  void onProgress(int index, int count) override { last = index + 1 == count; ++reports; }
+  void onDecompressFail(const std::wstring&) override {}
+  void onDecompressFinish(bool ok) override {
+    result = ok;
+    ++finishes;
+    SetEvent(done);
+  }
+  HANDLE done;
+  bool result = false;
+  bool last = false;
+  int reports = 0;
+  int finishes = 0;
+};
+
+bool contains(const std::vector<std::wstring>& v, const std::wstring& s) {
+  return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+TEST(SetupDecompressor, ReplacesTheProductsEarlierFilesAndKeepsForeignOnes) {
+  std::wstring install = scratchFolder(L"reinstall");
+  ensureDirectory(install + L"oldsub");
+  ASSERT_TRUE(writeAll(install + L"old_product.dll", "old"));
+  ASSERT_TRUE(writeAll(install + L"old_product.dll.old", "older"));
+  ASSERT_TRUE(writeAll(install + L"oldsub\\x.txt", "x"));
+  ASSERT_TRUE(writeAll(install + L"my own notes.txt", "user data"));
+  ASSERT_TRUE(writeInstallManifest(install, {L"old_product.dll", L"oldsub\\x.txt", L"oldsub\\",
+                                             L"..\\outside.txt"}));
+  ASSERT_TRUE(writeAll(install + L"..\\outside.txt", "outside"));
+
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install.substr(0, install.size() - 1));  // without the backslash
+  EXPECT_EQ(worker.installDir(), install);
+  ASSERT_TRUE(worker.start(false));
+
+  EXPECT_EQ(listener.finishes, 1);
+  EXPECT_TRUE(listener.result);
+  EXPECT_TRUE(listener.last);
+  EXPECT_FALSE(fileExists(install + L"old_product.dll"));
+  EXPECT_FALSE(fileExists(install + L"old_product.dll.old"));
+  EXPECT_FALSE(fileExists(install + L"oldsub"));
+  EXPECT_EQ(readAll(install + L"my own notes.txt"), "user data");
+  EXPECT_EQ(readAll(install + L"..\\outside.txt"), "outside");
+  std::vector<std::wstring> manifest = readInstallManifest(install);
+  EXPECT_TRUE(contains(manifest, L"vqnetwork.dll"));
+  EXPECT_TRUE(contains(manifest, L"岚铃助手说明.txt"));
+  EXPECT_TRUE(contains(manifest, L"nested\\deeper\\data.bin"));
+  EXPECT_FALSE(contains(manifest, L"old_product.dll"));
+}
+
+TEST(SetupDecompressor, ThreadRunReportsProgressAndFinish) {
+  std::wstring install = scratchFolder(L"async");
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(true));
+  ASSERT_EQ(WaitForSingleObject(listener.done, 20000), WAIT_OBJECT_0);
+  worker.stop();
+  EXPECT_TRUE(listener.result);
+  EXPECT_EQ(listener.reports, 12);
+  EXPECT_TRUE(fileExists(install + L"nested\\deeper\\data.bin"));
+}
+
+}  // namespace
