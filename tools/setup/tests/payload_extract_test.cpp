@@ -52,6 +52,7 @@ TEST(ExtractArchive, WritesEveryItemByteIdenticalWhereItsFirstFolderSays) {
   std::string payload = resourceBytes(kPayloadResourceId);
   ASSERT_FALSE(payload.empty());
   std::wstring install = scratchFolder(L"extract_all");
+  useOwnTemp(L"extract_all");
   RecordingListener listener;
   ASSERT_TRUE(extractArchive(payload.data(), payload.size(), install, &listener, nullptr));
 
@@ -121,6 +122,7 @@ TEST(ExtractArchive, StopFlagAfterTheFirstItemEndsWithFailure) {
 TEST(ExtractArchive, FileInUseAsARunningImageIsMovedToOld) {
   std::string payload = resourceBytes(kPayloadResourceId);
   std::wstring install = scratchFolder(L"locked_image");
+  useOwnTemp(L"locked_image");
   ASSERT_TRUE(writeAll(install + L"vqnetwork.dll", "previous version"));
   // What a loaded module looks like: no write sharing, but it may be renamed.
   HANDLE h = CreateFileW((install + L"vqnetwork.dll").c_str(), GENERIC_READ,
@@ -137,6 +139,7 @@ TEST(ExtractArchive, FileInUseAsARunningImageIsMovedToOld) {
 TEST(ExtractArchive, FileHeldWithoutDeleteSharingFailsTheRun) {
   std::string payload = resourceBytes(kPayloadResourceId);
   std::wstring install = scratchFolder(L"locked_hard");
+  useOwnTemp(L"locked_hard");
   ASSERT_TRUE(writeAll(install + L"vqnetwork.dll", "held"));
   HANDLE h = CreateFileW((install + L"vqnetwork.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
                          nullptr, OPEN_EXISTING, 0, nullptr);

@@ -11,3 +11,10 @@ echo keep > "$base/victim/precious.txt"
 echo x > "$base/tree/sub/a.txt"
 ln -s "$base/victim" "$base/tree/sub/link_to_victim"
 ln -s "$base/victim" "$base/tree/link_top"
+
+# The netsh recorder in place of Wine's netsh stub (the tests start it with "netsh.exe=n").
+bin=$1
+if [ -n "$bin" ] && [ -f "$bin/setup_netsh_recorder.exe" ]; then
+  cp "$bin/setup_netsh_recorder.exe" "$prefix/drive_c/windows/system32/netsh.exe"
+fi
+rm -f "$prefix/drive_c/netsh_record.txt"

@@ -35,6 +35,7 @@ bool contains(const std::vector<std::wstring>& v, const std::wstring& s) {
 
 TEST(SetupDecompressor, ReplacesTheProductsEarlierFilesAndKeepsForeignOnes) {
   std::wstring install = scratchFolder(L"reinstall");
+  useOwnTemp(L"reinstall");
   ensureDirectory(install + L"oldsub");
   ASSERT_TRUE(writeAll(install + L"old_product.dll", "old"));
   ASSERT_TRUE(writeAll(install + L"old_product.dll.old", "older"));
@@ -68,6 +69,7 @@ TEST(SetupDecompressor, ReplacesTheProductsEarlierFilesAndKeepsForeignOnes) {
 
 TEST(SetupDecompressor, ThreadRunReportsProgressAndFinish) {
   std::wstring install = scratchFolder(L"async");
+  useOwnTemp(L"async");
   WQSetupDecompressor worker;
   FinishListener listener;
   worker.setListener(&listener);

@@ -20,7 +20,8 @@ class LogRollover : public ::testing::TestWithParam<Rollover> {};
 
 TEST_P(LogRollover, BomAndSizeRuleAtOpen) {
   const Rollover& c = GetParam();
-  std::wstring dir = scratchFolder(L"log_roll");
+  // One folder per case: ctest runs the cases as parallel processes.
+  std::wstring dir = scratchFolder(L"log_roll_" + toWideChar(c.name, -1, CP_ACP));
   std::wstring path = dir + L"setupV2.log";
   std::string old;
   if (c.initialSize >= 0) {

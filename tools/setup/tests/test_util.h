@@ -44,3 +44,11 @@ inline bool fileExists(const std::wstring& path) {
 inline std::wstring asWide(const std::string& bytes) {
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
 }
+
+// Points this process's TEMP at a folder of its own: payload items under "TEMP\" land there,
+// and test cases run as parallel processes.
+inline std::wstring useOwnTemp(const std::wstring& name) {
+  std::wstring dir = scratchFolder(name + L"_temp");
+  SetEnvironmentVariableW(L"TEMP", dir.c_str());
+  return dir;
+}

@@ -1,0 +1,61 @@
+#include "setup/setup_core.h"
+
+#include "setup/client_process.h"
+#include "setup/install_actions.h"
+#include "setup/setup_log.h"
+#include "setup/setup_paths.h"
+
+WQSetupCore::WQSetupCore(ISetupListener* listener)
+    : listener_(listener), decompressor_(new WQSetupDecompressor) {
+  decompressor_->setListener(listener);
+}
+
+WQSetupCore::~WQSetupCore() {
+  if (check_) check_->stop();
+  decompressor_->stop();
+}
+
+void WQSetupCore::setCheckWorker(ISetupWorker* worker) {
+  if (check_) check_->stop();
+  check_.reset(worker);
+  if (check_) check_->setListener(listener_);
+}
+
+bool WQSetupCore::startCheck(bool async) { return check_ && check_->start(async); }
+
+void WQSetupCore::stopCheck() {
+  if (check_) check_->stop();
+}
+
+bool WQSetupCore::startDecompress(bool async) { return decompressor_->start(async); }
+
+void WQSetupCore::stopDecompress() { decompressor_->stop(); }
+
+void WQSetupCore::forceQuit() { decompressor_->forceQuit(); }
+
+void WQSetupCore::setInstallPath(const std::wstring& text) {
+  installDir_ = settleInstallPath(text);
+  ensureDirectory(installDir_);
+  decompressor_->setInstallDir(installDir_);
+}
+
+std::wstring WQSetupCore::clientPath() const { return clientExePath(installDir_); }
+
+void WQSetupCore::doAfterDecompress() {
+  printLog(L"WQSetupCore::doAfterDecompress, decompress finished.");
+  writeProductRegistry(installDir_);
+  createShortcuts(installDir_);
+  retargetPinnedShortcuts(installDir_);
+  setWinsockCategory(clientPath());
+}
+
+void WQSetupCore::addFirewallRules() { ::addFirewallRules(clientPath()); }
+
+bool WQSetupCore::runApp() {
+  // The program is named as the application and quoted on the command line: an unquoted path
+  // with blanks would let CreateProcess try "C:\Program.exe" first.
+  const std::wstring exe = clientPath();
+  return runProcess(exe, L"\"" + exe + L"\"", productDataPath(), 0, false);
+}
+
+void WQSetupCore::setAutoRun(bool on) { setAutoRunValue(installDir_, on); }
