@@ -94,6 +94,8 @@ TEST(QeVariant, AssignmentReusesTheHeapCopyOfTheSameCode) {
   EXPECT_TRUE(s.getString().isSharedWith(t.getString()));
   s = s;
   EXPECT_EQ(QeString(L"text"), s.getString());
+  EXPECT_EQ(QeVariant::String, QeVariant(L"wide").type());
+  EXPECT_EQ(QeVariant::String, QeVariant("narrow").type());
 }
 
 TEST(QeRect, IntersectionUnionAndContainment) {

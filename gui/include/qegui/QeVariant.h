@@ -65,6 +65,9 @@ class QeVariant {
   QeVariant(const QeSizeF& v);
   QeVariant(const QeSize& v);
   QeVariant(const QeString& v);
+  // Text literals make string variants (without these they would convert to bool).
+  QeVariant(const wchar_t* text) : QeVariant(QeString(text)) {}
+  QeVariant(const char* ansi) : QeVariant(QeString(ansi)) {}
   QeVariant(const QeQuad& v);
 
   bool isNull() const { return (type_ & kNullBit) != 0; }
