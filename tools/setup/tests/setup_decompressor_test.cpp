@@ -83,3 +83,77 @@ TEST(SetupDecompressor, ThreadRunReportsProgressAndFinish) {
 }
 
 }  // namespace
+
+namespace {
+
+class RunningListener : public FinishListener {
+public:
+  RunningListener() { asked = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+  ~RunningListener() override { CloseHandle(asked); }
+  void onWQRunning() override { SetEvent(asked); }
+  HANDLE asked;
+};
+
+TEST(SetupDecompressor, RunningClientIsEndedOnlyAfterTheUserAgrees) {
+  std::wstring install = scratchFolder(L"client_agree");
+  useOwnTemp(L"client_agree");
+  HANDLE client = startClient(install);
+  ASSERT_TRUE(client);
+  WQSetupDecompressor worker;
+  RunningListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(true));
+  ASSERT_EQ(WaitForSingleObject(listener.asked, 10000), WAIT_OBJECT_0);
+  // Waiting for the answer: the client still runs and nothing was written.
+  Sleep(200);
+  EXPECT_EQ(WaitForSingleObject(client, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  EXPECT_FALSE(fileExists(install + L"vqnetwork.dll"));
+  worker.forceQuit();
+  ASSERT_EQ(WaitForSingleObject(listener.done, 20000), WAIT_OBJECT_0);
+  EXPECT_TRUE(listener.result);
+  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  EXPECT_TRUE(fileExists(install + L"vqnetwork.dll"));
+  CloseHandle(client);
+}
+
+TEST(SetupDecompressor, StopWhileWaitingForTheUserEndsWithoutAReport) {
+  std::wstring install = scratchFolder(L"client_stop");
+  HANDLE client = startClient(install);
+  ASSERT_TRUE(client);
+  {
+    WQSetupDecompressor worker;
+    RunningListener listener;
+    worker.setListener(&listener);
+    worker.setInstallDir(install);
+    ASSERT_TRUE(worker.start(true));
+    ASSERT_EQ(WaitForSingleObject(listener.asked, 10000), WAIT_OBJECT_0);
+    worker.stop();
+    EXPECT_EQ(listener.finishes, 0);
+    EXPECT_EQ(WaitForSingleObject(client, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    EXPECT_FALSE(fileExists(install + L"vqnetwork.dll"));
+  }
+  TerminateProcess(client, 1);
+  CloseHandle(client);
+}
+
+TEST(SetupDecompressor, SilentRunEndsTheClientAtOnce) {
+  std::wstring install = scratchFolder(L"client_silent");
+  useOwnTemp(L"client_silent");
+  HANDLE client = startClient(install);
+  ASSERT_TRUE(client);
+  WQSetupDecompressor worker;
+  RunningListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(false));
+  EXPECT_TRUE(listener.result);
+  EXPECT_EQ(WaitForSingleObject(listener.asked, 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  ASSERT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(client, &code);
+  EXPECT_EQ(code, 0u);
+  CloseHandle(client);
+}
+
+}  // namespace

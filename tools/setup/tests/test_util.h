@@ -52,3 +52,35 @@ inline std::wstring useOwnTemp(const std::wstring& name) {
   SetEnvironmentVariableW(L"TEMP", dir.c_str());
   return dir;
 }
+
+// The stand-in client built beside the tests.
+inline std::wstring standinPath() {
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring s = exe;
+  return s.substr(0, s.rfind(L'\\')) + L"\\setup_standin_client.exe";
+}
+
+// Starts a copy of the stand-in as <folder>Tandrel.exe and waits until it runs.
+inline HANDLE startClient(const std::wstring& folder) {
+  std::wstring exe = folder + L"Tandrel.exe";
+  if (!CopyFileW(standinPath().c_str(), exe.c_str(), FALSE)) return nullptr;
+  wchar_t eventName[64];
+  static LONG serial = 0;
+  wsprintfW(eventName, L"setup_standin_ready_%lu_%ld", GetCurrentProcessId(),
+            InterlockedIncrement(&serial));
+  HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, eventName);
+  std::wstring cmd = L"\"" + exe + L"\" " + eventName;
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
+    CloseHandle(ready);
+    return nullptr;
+  }
+  CloseHandle(pi.hThread);
+  WaitForSingleObject(ready, 10000);
+  CloseHandle(ready);
+  return pi.hProcess;
+}
