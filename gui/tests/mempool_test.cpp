@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,8 +131,10 @@ TEST(MemPool, DoubleFreeIsReportedAndLeavesTheFreeListAlone) {
   mp_free(a);
   EXPECT_EQ(before, qepool::stats().freeSlots[classOf(64)]);
   ASSERT_EQ(1u, g_reports.size());
-  EXPECT_EQ(0u, g_reports[0].find(L"mp_free - repeat free block 0x"));
-  EXPECT_NE(std::wstring::npos, g_reports[0].find(L"!"));
+  wchar_t expected[96];
+  swprintf(expected, 96, L"mp_free - repeat free block 0x%08llX!",
+           static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(a)));
+  EXPECT_EQ(std::wstring(expected), g_reports[0]);
   // The list still hands each slot out once.
   void* b = mp_alloc(64);
   void* c = mp_alloc(64);
