@@ -24,3 +24,12 @@ void emptyDirectory(const std::wstring& folder) {
   } while (FindNextFileW(find, &fd));
   FindClose(find);
 }
+
+bool passesThroughLink(const std::wstring& base, const std::wstring& relative) {
+  for (size_t s = relative.find_first_of(L"\\/"); s != std::wstring::npos;
+       s = relative.find_first_of(L"\\/", s + 1)) {
+    DWORD attrs = GetFileAttributesW((base + relative.substr(0, s)).c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+  }
+  return false;
+}

@@ -74,7 +74,8 @@ void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>
       if (c == L'/') c = L'\\';
     bool folder = !item.empty() && item.back() == L'\\';
     if (folder) item.pop_back();
-    if (!isSafeRelativeName(item)) continue;
+    // Never through a link: a junction planted in the folder would aim the delete elsewhere.
+    if (!isSafeRelativeName(item) || passesThroughLink(installDir, item)) continue;
     if (folder) {
       folders.push_back(installDir + item);
       continue;

@@ -1,5 +1,6 @@
 #include <shlwapi.h>
 
+#include "setup/file_ops.h"
 #include "setup/payload_extract.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
@@ -47,6 +48,8 @@ ItemPlace mapItemPath(const std::wstring& installDir, const std::wstring& rawNam
     if (t.back() != L'\\') t += L'\\';
     *target = t + rest;
   } else {
+    // Written with the installer's rights: never through a link planted in the folder.
+    if (passesThroughLink(installDir, rest)) return ItemPlace::Refuse;
     *target = installDir + rest;
   }
   wchar_t parent[MAX_PATH] = {};

@@ -18,3 +18,8 @@ if [ -n "$bin" ] && [ -f "$bin/setup_netsh_recorder.exe" ]; then
   cp "$bin/setup_netsh_recorder.exe" "$prefix/drive_c/windows/system32/netsh.exe"
 fi
 rm -f "$prefix/drive_c/netsh_record.txt"
+
+# An earlier install folder with a link planted where a product sub-folder belongs.
+mkdir -p "$base/victim2" "$base/install"
+echo keep > "$base/victim2/data.bin"
+ln -s "$base/victim2" "$base/install/nested"

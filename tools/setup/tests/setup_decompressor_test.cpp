@@ -157,3 +157,23 @@ TEST(SetupDecompressor, SilentRunEndsTheClientAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture made C:\setup_links\install\nested as a Unix link to C:\setup_links\victim2.
+TEST(SetupDecompressor, NeitherCleansNorWritesThroughALinkInTheInstallFolder) {
+  const std::wstring install = L"C:\\setup_links\\install\\";
+  ASSERT_TRUE(GetFileAttributesW((install + L"nested").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+  useOwnTemp(L"through_link");
+  ASSERT_TRUE(writeInstallManifest(install, {L"nested\\data.bin", L"nested\\"}));
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(false));
+  EXPECT_FALSE(listener.result);  // the payload's nested\deeper\data.bin is refused
+  EXPECT_EQ(readAll(L"C:\\setup_links\\victim2\\data.bin"), "keep\n");
+  EXPECT_FALSE(fileExists(L"C:\\setup_links\\victim2\\deeper"));
+}
+
+}  // namespace

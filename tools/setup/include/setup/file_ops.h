@@ -6,6 +6,9 @@
 // Deletes everything inside folder that can be deleted; the folder itself stays. Junctions and
 // symbolic links are removed as links and never entered, so their targets are untouched.
 void emptyDirectory(const std::wstring& folder);
+// True when a folder on the way from base to base + relative (the last element excluded) is a
+// junction or symbolic link: a path through it may land anywhere.
+bool passesThroughLink(const std::wstring& base, const std::wstring& relative);
 // Shell rename, then MoveFileW; 0 on success, else the move's error code (1 when that is 0).
 int renameFile(const std::wstring& from, const std::wstring& to);
 // First top-level window of the process whose class name equals className (no case).
