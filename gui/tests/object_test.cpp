@@ -62,7 +62,11 @@ class Ticker : public QeObject, public QeRttiObject {
   ~Ticker() override { g_log.push_back(objectName().toUtf8()); }
 };
 
-class Receiver : public QeReceiverAnchor {};
+class Receiver : public QeReceiverAnchor {
+ public:
+  Receiver() = default;
+  Receiver(const Receiver& o) : QeReceiverAnchor(o) {}
+};
 
 QE_REGISTER_CLASS(AutoFirst, QeRttiObject, 0)
 QE_REGISTER_CLASS(AutoSecond, QeRttiObject, 0)
@@ -190,6 +194,28 @@ TEST(CountedRef, RetiredBlocksAreReusedAndPurgedInBatches) {
   }
   EXPECT_EQ(2 * threshold, reg.purgeThreshold());
   for (const QeCountedRef& r : held) EXPECT_EQ(nullptr, r.get());
+}
+
+TEST(Rtti, ACopyIsAnIndependentObjectForCountedReferences) {
+  Circle* original = new Circle;
+  original->setOpacity(0.5);
+  QeCountedRef ref(original);
+  Circle* copy = new Circle(*original);
+  EXPECT_EQ(0.5, copy->opacity());
+  delete copy;
+  EXPECT_EQ(original, ref.get());
+  delete original;
+  EXPECT_EQ(nullptr, ref.get());
+}
+
+TEST(ReceiverAnchor, ACopiedReceiverHasAnAnchorOfItsOwn) {
+  Receiver a;
+  QeAnchorRef conn(&a);
+  {
+    Receiver b(a);
+    EXPECT_NE(a.anchorBlock(), b.anchorBlock());
+  }
+  EXPECT_EQ(&a, conn.get());
 }
 
 TEST(ReceiverAnchor, ConnectionsReadNullAfterTheReceiverIsDestroyed) {

@@ -21,9 +21,12 @@ class QeReceiverAnchor {
   static void retain(QeAnchorBlock* block);
   static void release(QeAnchorBlock* block);  // deletes the block at 0
 
+ protected:
+  // A copy is a new receiver with an anchor of its own; connections stay with the original.
+  QeReceiverAnchor(const QeReceiverAnchor&) : QeReceiverAnchor() {}
+  QeReceiverAnchor& operator=(const QeReceiverAnchor&) { return *this; }
+
  private:
-  QeReceiverAnchor(const QeReceiverAnchor&) = delete;
-  QeReceiverAnchor& operator=(const QeReceiverAnchor&) = delete;
   QeAnchorBlock* block_;
 };
 

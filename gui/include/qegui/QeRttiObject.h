@@ -28,9 +28,10 @@ class QeRttiObject {
   static void* operator new(size_t, void* where) { return where; }
   static void operator delete(void*, void*) {}
 
- private:
-  QeRttiObject(const QeRttiObject&) = delete;
-  QeRttiObject& operator=(const QeRttiObject&) = delete;
+ protected:
+  // Copies (e.g. of events) are independent objects: counted references follow the original.
+  QeRttiObject(const QeRttiObject&) = default;
+  QeRttiObject& operator=(const QeRttiObject&) = default;
 };
 
 // The object when it is non-null and of kind T, else null.
