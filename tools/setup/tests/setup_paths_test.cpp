@@ -6,6 +6,7 @@
 
 #include <atomic>
 
+#include "setup/file_ops.h"
 #include "setup/md5.h"
 #include "setup/setup_paths.h"
 #include "setup/worker_thread.h"
@@ -121,6 +122,30 @@ TEST(SetupWorkerThread, StopWaitsForTheRunBodyAndTheWorkerCanStartAgain) {
   w.stop();
   EXPECT_EQ(w.runs.load(), 3);
   EXPECT_TRUE(w.sawStop.load());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FreeDiskSpace, ExistingDriveHasRoomAndAnUnmappedOneGivesZero) {
+  EXPECT_GT(freeDiskSpaceMB(L"C:\\Program Files\\whatever"), 0.0);
+  EXPECT_EQ(freeDiskSpaceMB(L"Q:\\Tandrel"), 0.0);
+}
+
+TEST(FindProcessWindow, FindsThisProcesssWindowByClassIgnoringCase) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = DefWindowProcW;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"Setup_Test_Quit_Class";
+  ASSERT_TRUE(RegisterClassW(&wc));
+  HWND w = CreateWindowW(wc.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                         wc.hInstance, nullptr);
+  ASSERT_TRUE(w);
+  EXPECT_EQ(findProcessWindow(GetCurrentProcessId(), L"setup_test_quit_CLASS"), w);
+  EXPECT_EQ(findProcessWindow(GetCurrentProcessId(), L"Setup_Test_Quit"), nullptr);
+  EXPECT_EQ(findProcessWindow(GetCurrentProcessId() + 4, L"Setup_Test_Quit_Class"), nullptr);
+  DestroyWindow(w);
 }
 
 }  // namespace
