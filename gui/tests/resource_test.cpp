@@ -80,6 +80,7 @@ TEST(AssignLib, BuiltInAliasesFollowTheProgramFolderAndClearForgetsThem) {
   ASSERT_TRUE(app.startsWith(QeString(L"file:///")));
   EXPECT_EQ(app + L"/data/a.txt", resolveAlias(QeString(L"root:data/a.txt")));
   EXPECT_EQ(app, resolveAlias(QeString(L"bin:")));
+  EXPECT_EQ(qeHomeFolderUrl(applicationFilePath()), resolveAlias(QeString(L"home:")));
   EXPECT_TRUE(lib.contains(QeString(L"home")));
   EXPECT_TRUE(lib.contains(QeString(L"qegui")));
   const QeUrl u(QeString(L"root:x.txt"));
@@ -199,4 +200,29 @@ TEST(QeFileTest, ApplicationPathsNameThisProgram) {
   const QeString dir = applicationDirPath();
   EXPECT_TRUE(applicationFilePath().startsWith(dir));
   EXPECT_EQ(L'\\', applicationFilePath().at(dir.length()));
+}
+
+namespace {
+// Claims every path: added last, it is asked before the built-in handlers.
+class CountingFactory : public QeFileEngineFactory {
+ public:
+  mutable int asked = 0;
+  QeFileEngine* create(const QeString&) const override {
+    ++asked;
+    return nullptr;
+  }
+};
+}  // namespace
+
+TEST(QeFileTest, HandlersAddedLaterAreAskedFirst) {
+  CountingFactory counting;
+  QeFileEngineHandler::instance().add(&counting);
+  {
+    QeFile f(QeString(L"C:/nowhere/x.txt"));
+    EXPECT_EQ(1, counting.asked);  // declined, so the Windows engine serves the path
+    EXPECT_FALSE(f.exists());
+  }
+  QeFileEngineHandler::instance().remove(&counting);
+  QeFile g(QeString(L"C:/nowhere/y.txt"));
+  EXPECT_EQ(1, counting.asked);
 }
