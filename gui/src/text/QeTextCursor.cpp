@@ -21,14 +21,15 @@ int QeTextCursor::lineStartOf(int p) const {
   const int n = length();
   int i = p - 1;
   while (i >= 0 && i < n && at(i) != 10) --i;
-  return i + 1;
+  // Clamped like every move, so that a line move from the first line stays on it.
+  return i + 1 < 0 ? 0 : (i + 1 > n ? n : i + 1);
 }
 
 int QeTextCursor::lineEndOf(int p) const {
   const int n = length();
   int i = p;
   while (i >= 0 && i < n && at(i) != 10) ++i;
-  return i;
+  return i < 0 ? 0 : (i > n ? n : i);
 }
 
 int QeTextCursor::moveToStart() { return clamp(0); }
