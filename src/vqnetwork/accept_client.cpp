@@ -10,22 +10,15 @@
 namespace JZ {
 namespace network {
 
-namespace {
-
-// Chunks handed to libuv and not yet completed, per stream (see the TCP client).
-constexpr int kMaxWritesInFlight = 16;
-
-}  // namespace
-
 AcceptClient::AcceptClient(int id, ConnContext* context, TCPServer* server)
     : id_(id), context_(context), closed_(true), server_(server), sink_(nullptr),
-      ring_(kMaxFrame), ring_used_(0), closing_(false), close_started_(false), writes_in_flight_(0),
+      closing_(false), close_started_(false), writes_in_flight_(0),
       opt_nodelay_(-1), opt_keepalive_(-1), opts_dirty_(false) {}
 
 int AcceptClient::init() {
   closed_.store(false);
   context_->client = this;
-  const int r = uv_mutex_init(&ring_mutex_);
+  const int r = ring_.init_status();
   if (r != 0) {
     last_error_ = uv_error_text(r);
     NET_LOG(log_error, FN("init"), "Accept uv_mutex_init error: %s\n", last_error_.c_str());
@@ -35,7 +28,6 @@ int AcceptClient::init() {
 
 AcceptClient::~AcceptClient() {
   NET_LOG(log_trace, FN("~AcceptClient"), "AcceptClient @@:%p", static_cast<void*>(this));
-  uv_mutex_destroy(&ring_mutex_);
   if (connect_sink* s = sink_.load()) s->on_release();
 }
 
@@ -43,22 +35,8 @@ void AcceptClient::set_sink(connect_sink* sink) { sink_.store(sink); }
 
 int AcceptClient::async_write(const void* body, unsigned len, int kind, int seq) {
   if (closed_.load() || closing_.load()) return net_refused;
-  if (len > 0 && body == nullptr) return net_refused;
-  const int need = len > static_cast<unsigned>(kMaxBody) ? kMaxFrame + 1
-                                                        : static_cast<int>(len) + kHeaderLen;
-  char header[kHeaderLen];
-  encode_tcp_header(header, kind, seq, len);
-  // A writer retrying on a full ring is answered without the lock the flush needs.
-  if (ring_used_.load(std::memory_order_relaxed) > kMaxFrame - need) return net_ring_full;
-  uv_mutex_lock(&ring_mutex_);
-  if (ring_.free_space() < need) {
-    uv_mutex_unlock(&ring_mutex_);
-    return net_ring_full;
-  }
-  ring_.write(header, kHeaderLen);
-  if (len > 0) ring_.write(static_cast<const char*>(body), static_cast<int>(len));
-  ring_used_.store(ring_.used(), std::memory_order_relaxed);
-  uv_mutex_unlock(&ring_mutex_);
+  const int r = ring_.queue(body, len, kind, seq);
+  if (r != net_ok) return r;
   if (server_->on_loop_thread()) {
     server_->note_loop_write(this);
   } else {
@@ -158,34 +136,14 @@ void AcceptClient::start_close() {
 void AcceptClient::send_inl() {
   if (close_started_ || closed_.load()) return;
   uv_stream_t* stream = reinterpret_cast<uv_stream_t*>(&context_->tcp);
-  RecordPool<WriteReq>& pool = server_->write_pool();
-  while (writes_in_flight_ < kMaxWritesInFlight) {
-    WriteReq* req = pool.take();
-    uv_mutex_lock(&ring_mutex_);
-    // With a write in flight, less than half a ring waits for its completion: bytes trickling
-    // in from writers then leave in large chunks instead of many small writes.
-    if (ring_.empty() || (writes_in_flight_ > 0 && ring_.used() < kMaxFrame / 2)) {
-      uv_mutex_unlock(&ring_mutex_);
-      if (req) pool.give(req);
-      return;
-    }
-    if (req == nullptr) req = new WriteReq();
-    // Straight from the ring into the request's buffer: one copy per byte.
-    req->buf.len = ring_.read(req->buf.base, static_cast<int>(req->capacity));
-    ring_used_.store(ring_.used(), std::memory_order_relaxed);
-    uv_mutex_unlock(&ring_mutex_);
-    req->req.data = context_;
-    const int r = uv_write(&req->req, stream, &req->buf, 1, TCPServer::AfterSend);
-    if (r != 0) {
-      pool.give(req);
-      last_error_ = "send data error.";
-      NET_LOG(log_error, "JZ::network::TCPServer::sendinl", "send error. %s-%s\n",
-              uv_error_name(r).c_str(), uv_error_message(r).c_str());
-      // A lost chunk would break the peer's framing: the connection ends instead.
-      start_close();
-      return;
-    }
-    ++writes_in_flight_;
+  const int r = ring_.flush(stream, server_->write_pool(), writes_in_flight_, context_,
+                           TCPServer::AfterSend);
+  if (r != 0) {
+    last_error_ = "send data error.";
+    NET_LOG(log_error, "JZ::network::TCPServer::sendinl", "send error. %s-%s\n",
+            uv_error_name(r).c_str(), uv_error_message(r).c_str());
+    // A lost chunk would break the peer's framing: the connection ends instead.
+    start_close();
   }
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "conn_context.h"
-#include "pod_circular_buffer.h"
+#include "stream_ring.h"
 #include "vqnetwork/vqnetwork.h"
 
 #include <uv.h>
@@ -63,9 +63,7 @@ class AcceptClient final : public iconnect {
   std::string last_error_;
   TCPServer* server_;
   std::atomic<connect_sink*> sink_;
-  uv_mutex_t ring_mutex_;
-  PodCircularBuffer<char> ring_;
-  std::atomic<int> ring_used_;  // ring_.used() as of the last change, read without the lock
+  StreamRing ring_;
   std::atomic<bool> closing_;  // a close was asked for (any thread)
   bool close_started_;         // loop thread: uv_close was called
   int writes_in_flight_;

@@ -42,6 +42,12 @@ struct ConnContext {
   ConnContext& operator=(const ConnContext&) = delete;
 };
 
+// The allocation callback of every stream's reads: they go into the record's read buffer.
+inline void alloc_conn_read(uv_handle_t* handle, size_t, uv_buf_t* buf) {
+  ConnContext* ctx = reinterpret_cast<ConnContext*>(handle);
+  *buf = uv_buf_init(ctx->read_buf, ctx->read_len);
+}
+
 // One write in flight: the request, its buffer descriptor and the buffer's capacity.
 struct WriteReq {
   uv_write_t req;

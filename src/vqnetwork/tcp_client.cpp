@@ -18,41 +18,35 @@ namespace network {
 
 namespace {
 
-// Chunks handed to libuv and not yet completed; beyond this the bytes wait in the ring, so a
-// slow peer pushes back on writers (-3) instead of growing memory without bound.
-constexpr int kMaxWritesInFlight = 16;
 constexpr uint64_t kFillLogIntervalMs = 1000;
 
 }  // namespace
 
 TCPClient::TCPClient()
     : sink_(nullptr), context_(new ConnContext(this)), not_running_(true),
-      close_requested_(false), released_(false), thread_(), state_(state_idle), ring_(kMaxFrame), ring_used_(0),
+      close_requested_(false), released_(false), thread_(), state_(state_idle),
       reconnecting_(false), reconnect_delay_(kFirstDelayMs), port_(0), loop_alive_(false),
-      started_(false), wake_open_(false), last_fill_log_(0), loop_thread_id_(0), closing_(false),
-      handle_open_(false), loss_close_(false), tearing_down_(false), writes_in_flight_(0), opt_nodelay_(-1),
-      opt_keepalive_(-1), opts_dirty_(false) {
+      started_(false), last_fill_log_(0), loop_thread_id_(0), closing_(false),
+      handle_open_(false), loss_close_(false), tearing_down_(false), writes_in_flight_(0),
+      opt_nodelay_(-1), opt_keepalive_(-1), opts_dirty_(false) {
   int r = uv_loop_init(&loop_);
   if (r != 0) {
     set_last_error(r);
     NET_LOG(log_error, FN("TCPClient"), "uv_loop_init, error: %s\n", last_error_.c_str());
   }
-  r = uv_mutex_init(&ring_mutex_);
+  r = ring_.init_status();
   if (r != 0) {
     set_last_error(r);
     NET_LOG(log_error, FN("TCPClient"), "uv_mutex_init, error: %s", last_error_.c_str());
   }
   uv_mutex_init(&life_mutex_);
-  uv_mutex_init(&wake_mutex_);
   connect_req_.data = this;
 }
 
 TCPClient::~TCPClient() {
   delete context_;
   uv_loop_close(&loop_);
-  uv_mutex_destroy(&ring_mutex_);
   uv_mutex_destroy(&life_mutex_);
-  uv_mutex_destroy(&wake_mutex_);
   NET_LOG(log_info, FN("~TCPClient"), "Tcp client fini.");
 }
 
@@ -60,15 +54,6 @@ void TCPClient::set_last_error(int code) { last_error_ = uv_error_text(code); }
 
 bool TCPClient::on_loop_thread() const {
   return loop_thread_id_.load(std::memory_order_relaxed) == GetCurrentThreadId();
-}
-
-// The test of wake_open_ and the signal are one step under wake_mutex_, against the loop
-// thread closing the handle. A lock of its own keeps the signal (a system call) out of the
-// ring lock that the flush takes.
-void TCPClient::wake() {
-  uv_mutex_lock(&wake_mutex_);
-  if (wake_open_) uv_async_send(&wake_);
-  uv_mutex_unlock(&wake_mutex_);
 }
 
 // ---- iconnect ------------------------------------------------------------------------------
@@ -80,37 +65,21 @@ int TCPClient::async_write(const void* body, unsigned len, int kind, int seq) {
     NET_LOG(log_error, FN("async_write"), "tcp write socket closed.");
     return net_refused;
   }
-  if (len > 0 && body == nullptr) return net_refused;
-  // len + 20 without overflow: anything above the largest body cannot fit an empty ring.
-  const int need = len > static_cast<unsigned>(kMaxBody) ? kMaxFrame + 1
-                                                        : static_cast<int>(len) + kHeaderLen;
-  char header[kHeaderLen];
-  encode_tcp_header(header, kind, seq, len);
-  // A writer retrying on a full ring is answered without the lock the flush needs. Refusals
-  // are logged at most once a second: a writer that retries until there is room would
-  // otherwise write a line per attempt.
-  bool full = ring_used_.load(std::memory_order_relaxed) > kMaxFrame - need;
-  if (!full) {
-    uv_mutex_lock(&ring_mutex_);
-    full = ring_.free_space() < need;
-    if (!full) {
-      ring_.write(header, kHeaderLen);
-      if (len > 0) ring_.write(static_cast<const char*>(body), static_cast<int>(len));
-      ring_used_.store(ring_.used(), std::memory_order_relaxed);
-    }
-    uv_mutex_unlock(&ring_mutex_);
-  }
-  if (full) {
+  // Refusals of a full ring are logged at most once a second: a writer that retries until
+  // there is room would otherwise write a line per attempt.
+  const int r = ring_.queue(body, len, kind, seq);
+  if (r == net_ring_full) {
     const uint64_t now = GetTickCount64();
     uint64_t last = last_fill_log_.load(std::memory_order_relaxed);
     if ((last == 0 || now - last >= kFillLogIntervalMs) &&
         last_fill_log_.compare_exchange_strong(last, now)) {
       NET_LOG(log_error, FN("async_write"), "tcp write buffer fill.");
     }
-    return net_ring_full;
+    return r;
   }
+  if (r != net_ok) return r;
   // On the loop thread the flush that follows every sink call sends the frame.
-  if (!on_loop_thread()) wake();
+  if (!on_loop_thread()) wake_.signal();
   return net_ok;
 }
 
@@ -133,7 +102,7 @@ int TCPClient::set_opt(int type, int* value, int size) {
   // The handle belongs to the loop thread: the option is applied there, now and after every
   // reconnection.
   opts_dirty_.store(true);
-  wake();
+  wake_.signal();
   return net_ok;
 }
 
@@ -143,9 +112,7 @@ int TCPClient::get_opt(int type, int* value, int size) {
           4);
   switch (type) {
     case opt_send_pending:
-      uv_mutex_lock(&ring_mutex_);
       *value = ring_.used();
-      uv_mutex_unlock(&ring_mutex_);
       break;
     case opt_get_send_buffer:
       *value = kMaxFrame;
@@ -157,7 +124,7 @@ int TCPClient::get_opt(int type, int* value, int size) {
 }
 
 int TCPClient::disconnect() {
-  if (!not_running_.load() && !close_requested_.exchange(true)) wake();
+  if (!not_running_.load() && !close_requested_.exchange(true)) wake_.signal();
   return net_ok;
 }
 
@@ -170,7 +137,7 @@ int TCPClient::release() {
   released_ = true;
   const bool alive = loop_alive_;
   // Signalled under the life lock: the loop thread cannot finish the object meanwhile.
-  if (alive && !close_requested_.exchange(true)) wake();
+  if (alive && !close_requested_.exchange(true)) wake_.signal();
   uv_mutex_unlock(&life_mutex_);
   if (!alive) {
     if (connect_sink* s = sink_.load()) s->on_release();
@@ -245,13 +212,13 @@ bool TCPClient::init() {
   if (!not_running_.load()) return false;
   NET_LOG(log_info, FN("init"), "@@ Init start.");
   closing_ = false;
-  int r = uv_async_init(&loop_, &wake_, on_wake);
+  int r = uv_async_init(&loop_, &wake_.handle, on_wake);
   if (r != 0) {
     set_last_error(r);
     NET_LOG(log_error, FN("init"), "uv_async_init, error:%s", last_error_.c_str());
     return false;
   }
-  wake_.data = this;
+  wake_.handle.data = this;
   r = uv_tcp_init(&loop_, &context_->tcp);
   if (r != 0) {
     set_last_error(r);
@@ -271,9 +238,7 @@ bool TCPClient::init() {
     return false;
   }
   reconnect_timer_.data = this;
-  uv_mutex_lock(&wake_mutex_);
-  wake_open_ = true;
-  uv_mutex_unlock(&wake_mutex_);
+  wake_.set_open(true);
   not_running_.store(false);
   NET_LOG(log_info, FN("init"), "@@ Init end.");
   return true;
@@ -283,15 +248,8 @@ bool TCPClient::init() {
 // the closes here, so that the object is not running again and release() can finish it.
 void TCPClient::finish_setup_failure() {
   tearing_down_ = true;
-  uv_mutex_lock(&wake_mutex_);
-  wake_open_ = false;
-  uv_mutex_unlock(&wake_mutex_);
-  uv_walk(
-      &loop_,
-      [](uv_handle_t* h, void*) {
-        if (!uv_is_closing(h)) uv_close(h, AfterClientClose);
-      },
-      nullptr);
+  wake_.set_open(false);
+  close_loop_handles(&loop_, AfterClientClose);
   uv_run(&loop_, UV_RUN_DEFAULT);
   handle_open_ = false;
   tearing_down_ = false;
@@ -344,15 +302,8 @@ void TCPClient::closeinl() {
   loss_close_ = false;
   reconnect_delay_ = kFirstDelayMs;
   uv_timer_stop(&reconnect_timer_);
-  uv_mutex_lock(&wake_mutex_);
-  wake_open_ = false;
-  uv_mutex_unlock(&wake_mutex_);
-  uv_walk(
-      &loop_,
-      [](uv_handle_t* h, void*) {
-        if (!uv_is_closing(h)) uv_close(h, AfterClientClose);
-      },
-      nullptr);
+  wake_.set_open(false);
+  close_loop_handles(&loop_, AfterClientClose);
   NET_LOG(log_info, FN("closeinl"), "Tcp client close.");
 }
 
@@ -364,7 +315,7 @@ void TCPClient::AfterConnect(uv_connect_t* req, int status) {
   }
   uv_stream_t* stream = reinterpret_cast<uv_stream_t*>(&self->context_->tcp);
   if (self->closing_) return;  // the handle is already closing; the loop is ending
-  const int r = uv_read_start(stream, alloc_read, AfterRecv);
+  const int r = uv_read_start(stream, alloc_conn_read, AfterRecv);
   if (r != 0) {
     // A connection that cannot be read is a failed attempt.
     self->set_last_error(r);
@@ -377,10 +328,7 @@ void TCPClient::AfterConnect(uv_connect_t* req, int status) {
   if (self->reconnecting_) {
     // Frames queued for the lost connection carry the old connection's numbering: they must
     // not reach the new one. Frames written from on_connect(0) below go out.
-    uv_mutex_lock(&self->ring_mutex_);
     self->ring_.clear();
-    self->ring_used_.store(0, std::memory_order_relaxed);
-    uv_mutex_unlock(&self->ring_mutex_);
     NET_LOG(log_info, FN("AfterConnect"), "reconnect succeed.");
     self->reconnecting_ = false;
     self->reconnect_delay_ = kFirstDelayMs;
@@ -424,11 +372,6 @@ void TCPClient::restart_timer_doubled(bool capped) {
     set_last_error(r);
     NET_LOG(log_error, FN("AfterConnect"), "uv_timer_start, error:%s", last_error_.c_str());
   }
-}
-
-void TCPClient::alloc_read(uv_handle_t* handle, size_t, uv_buf_t* buf) {
-  ConnContext* ctx = reinterpret_cast<ConnContext*>(handle);
-  *buf = uv_buf_init(ctx->read_buf, ctx->read_len);
 }
 
 void TCPClient::AfterRecv(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf) {
@@ -549,31 +492,12 @@ void TCPClient::send_inl(WriteReq* done) {
   if (done != nullptr) idle_.give(done);
   if (state_ != state_connected) return;
   uv_stream_t* stream = reinterpret_cast<uv_stream_t*>(&context_->tcp);
-  while (writes_in_flight_ < kMaxWritesInFlight) {
-    WriteReq* req = idle_.take();
-    uv_mutex_lock(&ring_mutex_);
-    // With a write in flight, less than half a ring waits for its completion: bytes trickling
-    // in from writers then leave in large chunks instead of many small writes.
-    if (ring_.empty() || (writes_in_flight_ > 0 && ring_.used() < kMaxFrame / 2)) {
-      uv_mutex_unlock(&ring_mutex_);
-      if (req) idle_.give(req);
-      return;
-    }
-    if (req == nullptr) req = new WriteReq();
-    req->buf.len = ring_.read(req->buf.base, static_cast<int>(req->capacity));
-    ring_used_.store(ring_.used(), std::memory_order_relaxed);
-    uv_mutex_unlock(&ring_mutex_);
-    req->req.data = this;
-    const int r = uv_write(&req->req, stream, &req->buf, 1, AfterSend);
-    if (r != 0) {
-      idle_.give(req);
-      NET_LOG(log_error, FN("send_inl"), "send error. %s-%s\n", uv_error_name(r).c_str(),
-              uv_error_message(r).c_str());
-      // Part of the byte stream is lost: the peer's framing would break. Start over.
-      lose_connection(r);
-      return;
-    }
-    ++writes_in_flight_;
+  const int r = ring_.flush(stream, idle_, writes_in_flight_, this, AfterSend);
+  if (r != 0) {
+    NET_LOG(log_error, FN("send_inl"), "send error. %s-%s\n", uv_error_name(r).c_str(),
+            uv_error_message(r).c_str());
+    // Part of the byte stream is lost: the peer's framing would break. Start over.
+    lose_connection(r);
   }
 }
 

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "conn_context.h"
-#include "pod_circular_buffer.h"
+#include "loop_wake.h"
+#include "stream_ring.h"
 #include "vqnetwork/vqnetwork.h"
 
 #include <uv.h>
@@ -47,7 +48,6 @@ class TCPClient final : public iconnect {
   void closeinl();
   static void AfterConnect(uv_connect_t* req, int status);
   void attempt_failed(int status, bool close_handle);
-  static void alloc_read(uv_handle_t* handle, size_t suggested, uv_buf_t* buf);
   static void AfterRecv(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
   static void deliver_frame(const packet_header* header, const char* body, void* user);
   void lose_connection(int reason);
@@ -59,12 +59,11 @@ class TCPClient final : public iconnect {
   void apply_options();
 
   bool on_loop_thread() const;
-  void wake();
   void set_last_error(int code);
 
   std::atomic<connect_sink*> sink_;
   ConnContext* context_;
-  uv_async_t wake_;
+  LoopWake wake_;
   uv_loop_t loop_;
   std::atomic<bool> not_running_;
   std::atomic<bool> close_requested_;
@@ -72,10 +71,8 @@ class TCPClient final : public iconnect {
   uv_thread_t thread_;
   uv_connect_t connect_req_;
   int state_;
-  uv_mutex_t ring_mutex_;
   RecordPool<WriteReq> idle_;
-  PodCircularBuffer<char> ring_;
-  std::atomic<int> ring_used_;  // ring_.used() as of the last change, read without the lock
+  StreamRing ring_;
   uv_timer_t reconnect_timer_;
   bool reconnecting_;
   int64_t reconnect_delay_;
@@ -87,8 +84,6 @@ class TCPClient final : public iconnect {
   uv_mutex_t life_mutex_;
   bool loop_alive_;            // under life_mutex_: a loop thread exists and has not ended
   bool started_;               // a loop thread was started once; connect() refuses afterwards
-  uv_mutex_t wake_mutex_;      // leaf lock over wake_open_ and the signal
-  bool wake_open_;             // under wake_mutex_: the wake-up handle may be signalled
   std::atomic<uint64_t> last_fill_log_;  // tick of the last "buffer fill" line, 0 never
   std::atomic<unsigned long> loop_thread_id_;
 

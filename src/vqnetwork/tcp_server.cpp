@@ -26,8 +26,8 @@ constexpr int kStartPollMs = 100;
 
 TCPServer::TCPServer(acceptor_sink* sink)
     : not_initialised_(true), close_requested_(false), release_requested_(false), thread_(),
-      start_state_(3), port_(0), sink_(sink), loop_alive_(false), wake_open_(false),
-      loop_thread_id_(0), closing_(false) {
+      start_state_(3), port_(0), sink_(sink), loop_alive_(false), loop_thread_id_(0),
+      closing_(false) {
   int r = uv_loop_init(&loop_);
   if (r != 0) {
     set_last_error(r);
@@ -39,13 +39,11 @@ TCPServer::TCPServer(acceptor_sink* sink)
     NET_LOG(log_error, FN("TCPServer"), "uv_mutex_init error: %s\n", last_error_.c_str());
   }
   uv_mutex_init(&life_mutex_);
-  uv_mutex_init(&wake_mutex_);
 }
 
 TCPServer::~TCPServer() {
   uv_mutex_destroy(&map_mutex_);
   uv_mutex_destroy(&life_mutex_);
-  uv_mutex_destroy(&wake_mutex_);
   uv_loop_close(&loop_);
   // The pools free their records with the members.
   NET_LOG(log_info, FN("~TCPServer"), "Tcp server exit.\n");
@@ -55,12 +53,6 @@ void TCPServer::set_last_error(int code) { last_error_ = uv_error_text(code); }
 
 bool TCPServer::on_loop_thread() const {
   return loop_thread_id_.load(std::memory_order_relaxed) == GetCurrentThreadId();
-}
-
-void TCPServer::wake() {
-  uv_mutex_lock(&wake_mutex_);
-  if (wake_open_) uv_async_send(&wake_);
-  uv_mutex_unlock(&wake_mutex_);
 }
 
 void TCPServer::note_loop_write(AcceptClient* client) {
@@ -164,13 +156,13 @@ int TCPServer::Start(const char* ip, int port) {
 
 int TCPServer::init() {
   closing_ = false;
-  int r = uv_async_init(&loop_, &wake_, on_wake);
+  int r = uv_async_init(&loop_, &wake_.handle, on_wake);
   if (r != 0) {
     set_last_error(r);
     NET_LOG(log_error, FN("init"), "uv_async_init error: %s\n", last_error_.c_str());
     return start_init_failed;
   }
-  wake_.data = this;
+  wake_.handle.data = this;
   r = uv_tcp_init(&loop_, &listener_);
   if (r != 0) {
     set_last_error(r);
@@ -186,9 +178,7 @@ int TCPServer::init() {
     teardown_failed_start();
     return start_init_failed;
   }
-  uv_mutex_lock(&wake_mutex_);
-  wake_open_ = true;
-  uv_mutex_unlock(&wake_mutex_);
+  wake_.set_open(true);
   not_initialised_.store(false);
   return 0;
 }
@@ -235,15 +225,8 @@ int TCPServer::listen() {
 // A start that runs no loop thread: close what was initialised and let the loop complete the
 // closes here, so that a later start begins afresh and release() finishes the object at once.
 void TCPServer::teardown_failed_start() {
-  uv_mutex_lock(&wake_mutex_);
-  wake_open_ = false;
-  uv_mutex_unlock(&wake_mutex_);
-  uv_walk(
-      &loop_,
-      [](uv_handle_t* h, void*) {
-        if (!uv_is_closing(h)) uv_close(h, nullptr);
-      },
-      nullptr);
+  wake_.set_open(false);
+  close_loop_handles(&loop_, nullptr);
   uv_run(&loop_, UV_RUN_DEFAULT);
   not_initialised_.store(true);
 }
@@ -297,15 +280,8 @@ void TCPServer::closeinl() {
   uv_mutex_lock(&map_mutex_);
   for (auto& entry : clients_) entry.second->start_close();
   uv_mutex_unlock(&map_mutex_);
-  uv_mutex_lock(&wake_mutex_);
-  wake_open_ = false;
-  uv_mutex_unlock(&wake_mutex_);
-  uv_walk(
-      &loop_,
-      [](uv_handle_t* h, void*) {
-        if (!uv_is_closing(h)) uv_close(h, AfterServerClose);
-      },
-      nullptr);
+  wake_.set_open(false);
+  close_loop_handles(&loop_, AfterServerClose);
   NET_LOG(log_info, FN("closeinl"), "close server. \n");
 }
 
@@ -353,7 +329,7 @@ void TCPServer::AcceptConnection(uv_stream_t* listener, int status) {
     return;
   }
   ctx->sync->set_callback(on_frame, ctx);
-  r = uv_read_start(reinterpret_cast<uv_stream_t*>(&ctx->tcp), alloc_read, AfterRecv);
+  r = uv_read_start(reinterpret_cast<uv_stream_t*>(&ctx->tcp), alloc_conn_read, AfterRecv);
   if (r != 0) {
     self->set_last_error(r);
     uv_close(reinterpret_cast<uv_handle_t*>(&ctx->tcp), ReturnContext);
@@ -375,11 +351,6 @@ void TCPServer::AcceptConnection(uv_stream_t* listener, int status) {
 void TCPServer::ReturnContext(uv_handle_t* handle) {
   ConnContext* ctx = reinterpret_cast<ConnContext*>(handle);
   static_cast<TCPServer*>(ctx->owner)->context_pool_.give(ctx);
-}
-
-void TCPServer::alloc_read(uv_handle_t* handle, size_t, uv_buf_t* buf) {
-  ConnContext* ctx = reinterpret_cast<ConnContext*>(handle);
-  *buf = uv_buf_init(ctx->read_buf, ctx->read_len);
 }
 
 void TCPServer::AfterRecv(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conn_context.h"
+#include "loop_wake.h"
 #include "vqnetwork/vqnetwork.h"
 
 #include <uv.h>
@@ -37,7 +38,7 @@ class TCPServer final : public iserver {
 
   // ---- used by the connections ----
   // Signals the wake-up handle unless it is closed (any thread).
-  void wake();
+  void wake() { wake_.signal(); }
   bool on_loop_thread() const;
   // A connection queued bytes on the loop thread: it is flushed when the current callback ends.
   void note_loop_write(AcceptClient* client);
@@ -60,7 +61,6 @@ class TCPServer final : public iserver {
   void closeinl();
   static void AfterServerClose(uv_handle_t* handle);
   static void AcceptConnection(uv_stream_t* listener, int status);
-  static void alloc_read(uv_handle_t* handle, size_t suggested, uv_buf_t* buf);
   static void AfterRecv(uv_stream_t* stream, ssize_t nread, const uv_buf_t* buf);
   static void on_frame(const packet_header* header, const char* body, void* user);
   static void ReturnContext(uv_handle_t* handle);
@@ -70,7 +70,7 @@ class TCPServer final : public iserver {
 
   uv_loop_t loop_;
   uv_tcp_t listener_;
-  uv_async_t wake_;
+  LoopWake wake_;
   std::atomic<bool> not_initialised_;
   std::atomic<bool> close_requested_;
   bool release_requested_;  // under life_mutex_
@@ -89,8 +89,6 @@ class TCPServer final : public iserver {
   // go ahead, are decided under this lock.
   uv_mutex_t life_mutex_;
   bool loop_alive_;
-  uv_mutex_t wake_mutex_;  // leaf lock: guards wake_open_ against the close of the wake-up
-  bool wake_open_;
   std::atomic<unsigned long> loop_thread_id_;
   bool closing_;                           // loop thread: closeinl has run
   std::vector<AcceptClient*> flush_list_;  // loop thread
