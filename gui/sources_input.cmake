@@ -1,0 +1,12 @@
+# Items, events, dispatch, timers and animations of qegui (included by this folder's list).
+target_sources(qegui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/item/QeGraphicsItem.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/item/QeItemChangeListener.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEvent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEventSignalDispatch.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEventHandler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/event/QeDefaultItemEventHandler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEventDispatcher.cpp)
+if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/item/CMakeLists.txt)
+  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests/item ${CMAKE_CURRENT_BINARY_DIR}/tests_item)
+endif()

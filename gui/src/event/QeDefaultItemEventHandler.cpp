@@ -1,0 +1,69 @@
+#include "qegui/QeDefaultItemEventHandler.h"
+
+#include "qegui/QeEvent.h"
+#include "qegui/QeEventSignalDispatch.h"
+#include "qegui/QeGraphicsItem.h"
+
+QE_REGISTER_CLASS(QeDefaultItemEventHandler, QeItemEventHandler, 'DIEH')
+QE_REGISTER_CLASS(QeWidgetEventHandler, QeDefaultItemEventHandler, 'QEEH')
+
+void QeDefaultItemEventHandler::event(QeEvent* e) {
+  if (!e || e->isAccepted()) return;
+  const QeMetaClass* t = e->type();
+  if (e->isOfType(QeMouseEvent::staticMetaClass())) {
+    QeMouseEvent* m = static_cast<QeMouseEvent*>(e);
+    if (t == QeMouseDownEvent::staticMetaClass()) mouseDown(m);
+    else if (t == QeMouseUpEvent::staticMetaClass()) mouseUp(m);
+    else if (t == QeMouseWheelEvent::staticMetaClass()) mouseWheel(static_cast<QeMouseWheelEvent*>(e));
+    else if (t == QeMouseMoveEvent::staticMetaClass()) mouseMove(static_cast<QeMouseMoveEvent*>(e));
+    else if (t == QeMouseDbClickEvent::staticMetaClass()) mouseDoubleClick(m);
+    else if (t == QeMouseClickedEvent::staticMetaClass()) mouseClicked(m);
+  } else if (e->isOfType(QeKeyEvent::staticMetaClass())) {
+    QeKeyEvent* k = static_cast<QeKeyEvent*>(e);
+    if (t == QeKeyDownEvent::staticMetaClass()) keyDown(k);
+    else if (t == QeKeyUpEvent::staticMetaClass()) keyUp(k);
+  } else if (t == QeCharEvent::staticMetaClass()) {
+    character(static_cast<QeCharEvent*>(e));
+  } else if (e->isOfType(QeHoverEvent::staticMetaClass())) {
+    if (t == QeHoverEnterEvent::staticMetaClass()) hoverEnter(static_cast<QeHoverEvent*>(e));
+    else if (t == QeHoverLeaveEvent::staticMetaClass()) hoverLeave(static_cast<QeHoverEvent*>(e));
+  } else if (e->isOfType(QeFocusEvent::staticMetaClass())) {
+    if (t == QeFocusInEvent::staticMetaClass()) focusIn(static_cast<QeFocusEvent*>(e));
+    else if (t == QeFocusOutEvent::staticMetaClass()) focusOut(static_cast<QeFocusEvent*>(e));
+  }
+}
+
+void QeDefaultItemEventHandler::hoverEnter(QeHoverEvent*) { if (owner()) owner()->update(); }
+void QeDefaultItemEventHandler::hoverLeave(QeHoverEvent*) { if (owner()) owner()->update(); }
+void QeDefaultItemEventHandler::focusIn(QeFocusEvent*) { if (owner()) owner()->update(); }
+void QeDefaultItemEventHandler::focusOut(QeFocusEvent*) { if (owner()) owner()->update(); }
+
+QeWidgetEventHandler::~QeWidgetEventHandler() { delete dispatch_; }
+
+QeEventSignalDispatch* QeWidgetEventHandler::signalDispatch() {
+  if (!dispatch_) dispatch_ = new QeEventSignalDispatch(owner());
+  return dispatch_;
+}
+
+void QeWidgetEventHandler::event(QeEvent* e) {
+  if (!e) return;
+  if (dispatch_ && dispatch_->emit(owner(), e)) return;
+  QeDefaultItemEventHandler::event(e);
+}
+
+void QeWidgetEventHandler::mouseDown(QeMouseEvent* e) { e->setAccepted(true); }
+void QeWidgetEventHandler::mouseUp(QeMouseEvent* e) { e->setAccepted(true); }
+void QeWidgetEventHandler::hoverEnter(QeHoverEvent* e) {
+  QeDefaultItemEventHandler::hoverEnter(e);
+  e->setAccepted(true);
+}
+void QeWidgetEventHandler::hoverLeave(QeHoverEvent* e) {
+  QeDefaultItemEventHandler::hoverLeave(e);
+  e->setAccepted(true);
+}
+void QeWidgetEventHandler::dragStart(QeSceneEvent* e) { e->setAccepted(true); }
+void QeWidgetEventHandler::dragMove(QeSceneEvent* e, const QePoint& delta) {
+  if (QeGraphicsItem* w = owner()) w->setPos(w->pos() + QePointF(delta.x, delta.y));
+  e->setAccepted(true);
+}
+void QeWidgetEventHandler::dragEnd(QeSceneEvent* e) { e->setAccepted(true); }
