@@ -12,8 +12,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "RoomSession.h"
 #include "UpdateReport.h"
 #include "config/ServerIni.h"
+#include "driver_common.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "http/HttpSettings.h"
@@ -33,43 +32,8 @@
 
 namespace {
 
-const UINT WM_COMMAND_LINE = WM_APP + 1;
-std::mutex g_out;
-
-std::string quote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char esc[8];
-      snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-// Prints {"ev": ev, <fields>} where fields is already JSON ("" for none).
-void emit(const std::string& ev, const std::string& fields = std::string()) {
-  std::lock_guard<std::mutex> lock(g_out);
-  std::cout << "{\"ev\":" << quote(ev) << (fields.empty() ? "" : ",") << fields << "}"
-            << std::endl;
-}
-
-std::string field(const char* name, const std::string& value) {
-  return quote(name) + ":" + quote(value);
-}
-std::string field(const char* name, long long value) {
-  return quote(name) + ":" + std::to_string(value);
-}
-
-void onValue(intptr_t value, void* owner) {
-  emit(static_cast<const char*>(owner), field("value", static_cast<long long>(value)));
-}
+using driver::emit;
+using driver::field;
 
 void onUpdate(intptr_t value, void*) {
   auto* report = reinterpret_cast<UpdateReport*>(value);
@@ -127,8 +91,8 @@ bool run(const std::string& line) {
   } else if (verb == "set") {
     std::string kv;
     while (in >> kv) {
-      size_t eq = kv.find('=');
-      std::string k = kv.substr(0, eq), v = eq == std::string::npos ? "" : kv.substr(eq + 1);
+      std::string k, v;
+      driver::splitKeyValue(kv, &k, &v);
       if (k == "base") {
         context.setBaseUrl(v);
         context.setCacheUrl(v + "/cache/servlet");
@@ -176,8 +140,9 @@ bool run(const std::string& line) {
     in >> obj >> func >> kind;
     std::map<std::string, std::string> opts;
     while (in >> kv) {
-      size_t eq = kv.find('=');
-      opts[kv.substr(0, eq)] = eq == std::string::npos ? "" : kv.substr(eq + 1);
+      std::string k, v;
+      driver::splitKeyValue(kv, &k, &v);
+      opts[k] = v;
     }
     pb::hello empty;
     emit("sent", field("seq", context.getSocket()->sendRpcWithOpts(func, empty, kind, obj, opts)));
@@ -194,23 +159,10 @@ bool run(const std::string& line) {
   return true;
 }
 
-DWORD WINAPI readCommands(void* param) {
-  DWORD uiThread = static_cast<DWORD>(reinterpret_cast<uintptr_t>(param));
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    PostThreadMessageW(uiThread, WM_COMMAND_LINE, 0,
-                       reinterpret_cast<LPARAM>(new std::string(line)));
-  }
-  PostThreadMessageW(uiThread, WM_COMMAND_LINE, 0, reinterpret_cast<LPARAM>(new std::string("quit")));
-  return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--tick-ms") LoginNetwork::setTickInterval(atoi(argv[i + 1]));
+  driver::applyTickOption(argc, argv);
 
   FrameworkContext& context = FrameworkContext::instance();
   context.getLogSink()->setCallback(appLogCallback, nullptr);
@@ -222,7 +174,8 @@ int main(int argc, char** argv) {
       EVENT_LOGIN_STATE,         EVENT_VERSION,          EVENT_SOCKET_CONNECT_SUCCESS,
       EVENT_SOCKET_RECONNECTION, EVENT_SOCKET_CONNECT_CLOSE, EVENT_SOCKET_DISCONNECT,
       EVENT_NETWORK_OPEN,        EVENT_NETWORK_CLOSE};
-  for (const char* name : kValueEvents) bus->addListener(name, onValue, const_cast<char*>(name));
+  for (const char* name : kValueEvents)
+    bus->addListener(name, driver::onValue, const_cast<char*>(name));
   bus->addListener(EVENT_UPDATE_VERSION, onUpdate, nullptr);
   bus->addListener(EVENT_DATA_REPORT, onReport, nullptr);
 
@@ -232,24 +185,6 @@ int main(int argc, char** argv) {
   LoginLizard::instance();
   emit("ready");
 
-  HANDLE reader = CreateThread(nullptr, 0, readCommands,
-                               reinterpret_cast<void*>(static_cast<uintptr_t>(GetCurrentThreadId())),
-                               0, nullptr);
-  if (reader) CloseHandle(reader);
-
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == nullptr && msg.message == WM_COMMAND_LINE) {
-      std::string* line = reinterpret_cast<std::string*>(msg.lParam);
-      bool go_on = run(*line);
-      delete line;
-      if (!go_on) break;
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  emit("bye");
-  // The network library's threads may still be winding down; end here without tearing down.
-  fflush(stdout);
-  ExitProcess(0);
+  driver::startCommandReader();
+  driver::runMessageLoop(run);
 }

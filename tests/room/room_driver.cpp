@@ -17,8 +17,6 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,50 +24,21 @@
 #include "FrameworkContext.h"
 #include "LoginNetwork.h"
 #include "RoomLizard.h"
+#include "driver_common.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "socket/ServerSocket.h"
 
 namespace {
 
-const UINT WM_COMMAND_LINE = WM_APP + 1;
 const UINT WM_ROOM_STATE = WM_APP + 2;
-std::mutex g_out;
 std::atomic<bool> g_window{false};
 DWORD g_uiThread = 0;
 
-std::string quote(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char esc[8];
-      snprintf(esc, sizeof esc, "\\u%04x", c);
-      out += esc;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
-
-void emit(const std::string& ev, const std::string& fields = std::string()) {
-  std::lock_guard<std::mutex> lock(g_out);
-  std::cout << "{\"ev\":" << quote(ev) << (fields.empty() ? "" : ",") << fields << "}"
-            << std::endl;
-}
-
-std::string field(const char* name, const std::string& value) {
-  return quote(name) + ":" + quote(value);
-}
-std::string field(const char* name, long long value) {
-  return quote(name) + ":" + std::to_string(value);
-}
-std::string flag(const char* name, bool value) {
-  return quote(name) + ":" + (value ? "true" : "false");
-}
+using driver::emit;
+using driver::field;
+using driver::flag;
+using driver::quote;
 
 std::string deviceList(const std::vector<VQ::audio::DeviceInfo>& devices) {
   std::string out = "[";
@@ -78,10 +47,6 @@ std::string deviceList(const std::vector<VQ::audio::DeviceInfo>& devices) {
     out += "[" + quote(devices[i].id) + "," + quote(devices[i].name) + "]";
   }
   return out + "]";
-}
-
-void onValue(intptr_t value, void* owner) {
-  emit(static_cast<const char*>(owner), field("value", static_cast<long long>(value)));
 }
 
 // Like the main window's listener: print, and hand the state to the UI thread by message.
@@ -138,8 +103,8 @@ bool run(const std::string& line) {
   if (verb == "set") {
     std::string kv;
     while (in >> kv) {
-      size_t eq = kv.find('=');
-      std::string k = kv.substr(0, eq), v = eq == std::string::npos ? "" : kv.substr(eq + 1);
+      std::string k, v;
+      driver::splitKeyValue(kv, &k, &v);
       if (k == "host")
         context.getSocket()->setServer(v, context.getSocket()->port());
       else if (k == "port")
@@ -213,28 +178,21 @@ bool run(const std::string& line) {
   return true;
 }
 
-DWORD WINAPI readCommands(void*) {
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    PostThreadMessageW(g_uiThread, WM_COMMAND_LINE, 0,
-                       reinterpret_cast<LPARAM>(new std::string(line)));
-  }
-  PostThreadMessageW(g_uiThread, WM_COMMAND_LINE, 0,
-                     reinterpret_cast<LPARAM>(new std::string("quit")));
-  return 0;
+bool onThreadMessage(const MSG& msg) {
+  if (msg.message != WM_ROOM_STATE) return false;
+  g_windowPart.onRoomState(static_cast<int>(msg.wParam));
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::string(argv[i]) == "--tick-ms") LoginNetwork::setTickInterval(atoi(argv[i + 1]));
+  driver::applyTickOption(argc, argv);
 
   FrameworkContext& context = FrameworkContext::instance();
   context.getLogSink()->setCallback(appLogCallback, nullptr);
   DispatchEvent* bus = context.getEventBus();
-  bus->addListener(EVENT_LOGIN_STATE, onValue, const_cast<char*>(EVENT_LOGIN_STATE));
+  bus->addListener(EVENT_LOGIN_STATE, driver::onValue, const_cast<char*>(EVENT_LOGIN_STATE));
   bus->addListener(EVENT_ROOM_STATE, onRoomState, nullptr);
 
   // The thread's message queue first; then the login and room objects, whose timers and
@@ -248,26 +206,6 @@ int main(int argc, char** argv) {
   room.getAudio()->sigMicList.connect(&g_windowPart, &Window::onMicList);
   emit("ready");
 
-  HANDLE reader = CreateThread(nullptr, 0, readCommands, nullptr, 0, nullptr);
-  if (reader) CloseHandle(reader);
-
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    if (msg.hwnd == nullptr && msg.message == WM_COMMAND_LINE) {
-      std::string* line = reinterpret_cast<std::string*>(msg.lParam);
-      bool go_on = run(*line);
-      delete line;
-      if (!go_on) break;
-      continue;
-    }
-    if (msg.hwnd == nullptr && msg.message == WM_ROOM_STATE) {
-      g_windowPart.onRoomState(static_cast<int>(msg.wParam));
-      continue;
-    }
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  emit("bye");
-  // The network library's threads may still be winding down; end here without tearing down.
-  fflush(stdout);
-  ExitProcess(0);
+  driver::startCommandReader();
+  driver::runMessageLoop(run, onThreadMessage);
 }
