@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gmesdk/gmesdk.h"
+#include "journal_fixture.h"
 
 namespace audiotest {
 
@@ -41,29 +42,23 @@ struct Recorder : sigslot::has_slots {
   std::function<void(int)> liveHook;
 };
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public sdktest::JournalFixture {
  protected:
+  AudioTest() : JournalFixture("vqaudio") {}
   void SetUp() override;
   void TearDown() override;
 
   IAudio* make();  // destroyed at the end of the test
-  void setEnv(const char* name, const char* utf8Value);
-  std::string tempPath(const char* stem);
-  std::vector<nlohmann::json> journal() const;
-  std::vector<nlohmann::json> journalOps(const std::string& op) const;
   // Index of the first journal line with op after index from; -1 when none.
   int findOp(const std::string& op, int from = 0) const;
 
   // initAudio(user, 1), enterRoom(room, 0, 3, 0, 0) and the pump until sigLiveState answers.
   void enterLive(IAudio* a, Recorder& r, int room = 123, const char* user = "u1");
 
-  std::string journalPath;
   std::string appKeys;  // GMESDK_APP_KEYS for both configured applications
 
  private:
   std::vector<std::unique_ptr<IAudio>> objects_;
-  std::vector<std::string> envNames_;
-  std::vector<std::string> files_;
 };
 
 }  // namespace audiotest

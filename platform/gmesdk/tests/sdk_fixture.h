@@ -1,5 +1,5 @@
-// Shared set-up of the SDK tests: a clean SDK state, environment variables that are undone after
-// each test, a recording delegate and a journal file to read back.
+// Shared set-up of the SDK tests: a clean SDK state, a recording delegate, and (from the base)
+// environment variables undone after each test and a journal file to read back.
 #pragma once
 
 #include <windows.h>
@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "gmesdk/gmesdk.h"
+#include "journal_fixture.h"
 
 namespace sdktest {
 
@@ -35,18 +36,11 @@ class RecordingDelegate : public ITMGDelegate {
   std::function<void(int, const char*)> hook;
 };
 
-class SdkTest : public ::testing::Test {
+class SdkTest : public JournalFixture {
  protected:
+  SdkTest() : JournalFixture("gmesdk") {}
   void SetUp() override;
   void TearDown() override;
-
-  // Sets (or, with null, removes) a variable until the end of the test.
-  void setEnv(const char* name, const char* utf8Value);
-  // A fresh file name in the temporary folder (removed at the end of the test).
-  std::string tempPath(const char* stem);
-  // The journal's lines, parsed.
-  std::vector<nlohmann::json> journal() const;
-  std::vector<nlohmann::json> journalOps(const std::string& op) const;
 
   // Init with the test application and the given user; asserts success.
   void init(const char* user = "u1");
@@ -57,11 +51,6 @@ class SdkTest : public ::testing::Test {
 
   ITMGContext* ctx = nullptr;
   RecordingDelegate delegate;
-  std::string journalPath;
-
- private:
-  std::vector<std::string> envNames_;
-  std::vector<std::string> files_;
 };
 
 }  // namespace sdktest
