@@ -9,17 +9,12 @@ import pytest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from tandrel_service.testkit import *  # noqa: E402,F401,F403
-from tandrel_service.testkit import TEST_SECRET, Service  # noqa: E402
+from tandrel_service.testkit import TEST_SECRET, update_host_service  # noqa: E402
 
 from driver import Driver  # noqa: E402
 
 MACHINE_ID = "3735928559"
 ACCOUNT = ("10001", "secret-pw", 880001)
-
-
-def update_port():
-    host = os.environ.get("TANDREL_UPDATE_HOST", "localhost:47613")
-    return int(host.rsplit(":", 1)[1])
 
 
 @pytest.fixture
@@ -63,18 +58,7 @@ def windows_ca(service):
 @pytest.fixture
 def update_service(tmp_path, cert_dir):
     """The service on the update host's built-in port; waits while another run holds the port."""
-    import time
-    from tandrel_service.testkit import ServiceError
-    deadline = time.monotonic() + 120
-    while True:
-        try:
-            svc = Service(str(tmp_path / "update-service"), certs=cert_dir,
-                          https_port=update_port())
-            break
-        except ServiceError:
-            if time.monotonic() > deadline:
-                raise
-            time.sleep(1)
+    svc = update_host_service(str(tmp_path / "update-service"), cert_dir, wait=120)
     try:
         yield svc
     finally:

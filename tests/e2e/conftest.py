@@ -18,7 +18,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from tandrel_service.testkit import *  # noqa: E402,F401,F403
-from tandrel_service.testkit import TEST_SECRET, Service, ServiceError  # noqa: E402
+from tandrel_service.testkit import TEST_SECRET, update_host_service  # noqa: E402
 from uidriver import UiDriver  # noqa: E402
 
 ACCOUNT = ("10001", "secret-pw")
@@ -32,11 +32,6 @@ LIVE_ROOM = 4321
 
 def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-def update_port():
-    host = os.environ.get("TANDREL_UPDATE_HOST", "localhost:47613")
-    return int(host.rsplit(":", 1)[1])
 
 
 class Client:
@@ -96,15 +91,7 @@ class Client:
 def service(tmp_path, cert_dir):
     """The service as API, RPC and update host; the update host's port is built into the client,
     so the service waits while another run holds it."""
-    deadline = time.monotonic() + 300
-    while True:
-        try:
-            svc = Service(str(tmp_path / "service"), certs=cert_dir, https_port=update_port())
-            break
-        except ServiceError:
-            if time.monotonic() > deadline:
-                raise
-            time.sleep(1)
+    svc = update_host_service(str(tmp_path / "service"), cert_dir, wait=300)
     try:
         yield svc
     finally:

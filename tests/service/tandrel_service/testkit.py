@@ -108,6 +108,26 @@ class Service:
         self.proc.stdout.close()
 
 
+def update_port():
+    """The port of the update host built into the client (TANDREL_UPDATE_HOST)."""
+    host = os.environ.get("TANDREL_UPDATE_HOST", "localhost:47613")
+    return int(host.rsplit(":", 1)[1])
+
+
+def update_host_service(folder, cert_dir, wait):
+    """The service whose HTTPS port is the update host's built-in one. Only one service can
+    hold that port: while another run holds it, tries again each second for up to wait
+    seconds."""
+    deadline = time.monotonic() + wait
+    while True:
+        try:
+            return Service(folder, certs=cert_dir, https_port=update_port())
+        except ServiceError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(1)
+
+
 @pytest.fixture(scope="session")
 def cert_dir(tmp_path_factory):
     """One set of test certificates for the whole run (making them takes a while)."""
