@@ -10,3 +10,11 @@ target_sources(qegui PRIVATE
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/item/CMakeLists.txt)
   add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests/item ${CMAKE_CURRENT_BINARY_DIR}/tests_item)
 endif()
+target_sources(qegui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/app/QeTimer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/app/QeElapsedTimer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/app/QeEasingCurve.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/app/QeDeleteLaterTicker.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/app/QeAnimation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/app/QeAnimationDriver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/app/QeApplication.cpp)

@@ -56,7 +56,11 @@ void QeEventDispatcher::acceptedBy(QeGraphicsItem* item, QeSceneEvent* event) {
 
 void QeEventDispatcher::bubble(QeGraphicsItem* item, QeSceneEvent* event) {
   if (!item || !event) return;
-  if (offer(item, event, event->bubbleDepth == 0, QeItemEventHandler::kReceivesBubbled)) {
+  // A handler that deletes its item outright must not leave us walking a freed item.
+  QeCountedRef alive(item);
+  bool accepted = offer(item, event, event->bubbleDepth == 0, QeItemEventHandler::kReceivesBubbled);
+  if (!alive.get()) return;
+  if (accepted) {
     acceptedBy(item, event);
     return;
   }
@@ -69,7 +73,11 @@ void QeEventDispatcher::bubble(QeGraphicsItem* item, QeSceneEvent* event) {
 
 void QeEventDispatcher::broadcast(QeGraphicsItem* item, QeSceneEvent* event) {
   if (!item || !event) return;
-  if (offer(item, event, event->broadcastDepth == 0, QeItemEventHandler::kReceivesBroadcast)) {
+  QeCountedRef alive(item);
+  bool accepted =
+      offer(item, event, event->broadcastDepth == 0, QeItemEventHandler::kReceivesBroadcast);
+  if (!alive.get()) return;
+  if (accepted) {
     acceptedBy(item, event);
     return;
   }
@@ -77,7 +85,11 @@ void QeEventDispatcher::broadcast(QeGraphicsItem* item, QeSceneEvent* event) {
   ++event->broadcastDepth;
   item->ensureChildrenSorted();
   QeVector<QeGraphicsItem*> children = item->children();
-  for (int i = children.size() - 1; i >= 0 && !event->isAccepted(); --i)
+  for (int i = children.size() - 1; i >= 0 && !event->isAccepted(); --i) {
+    if (!alive.get()) break;
+    // Skip a child that an earlier handler removed or deleted.
+    if (!item->children().contains(children.at(i))) continue;
     broadcast(children.at(i), event);
+  }
   --event->broadcastDepth;
 }

@@ -1,0 +1,62 @@
+#include "qegui/QeApplication.h"
+
+#include <windows.h>
+
+#include "qegui/QeAssignLib.h"
+#include "qegui/QeDeleteLater.h"
+#include "qegui/QeDeleteLaterTicker.h"
+#include "qegui/QeGdiplus.h"
+
+QE_REGISTER_CLASS_IMPL(QeApplication, QeRttiObject, 'QAPP', &QeApplication::create)
+
+namespace {
+QeApplication* g_app = nullptr;
+}  // namespace
+
+QeApplication* QeApplication::instance() { return g_app; }
+
+QeApplication::QeApplication(const QeString& appFolder) : folder_(appFolder) {
+  comStarted_ = SUCCEEDED(CoInitialize(nullptr));
+  g_app = this;
+  // Enters the built-in aliases (home, bin, root, qegui).
+  QeAssignLib::instance().resolve(QeString(L"qegui:"));
+  qeGdiplusStartup();
+  QeDeleteLaterTicker::install();
+}
+
+QeApplication::~QeApplication() {
+  while (!windows_.isEmpty()) {
+    QeAppWindow* first = *windows_.begin();
+    first->destroyNativeWindow();
+    // A window that did not unregister itself must not keep this loop going.
+    windows_.remove(first);
+  }
+  QeDeleteLaterQueue::instance().flushAll();
+  qeGdiplusShutdown();
+  QeAssignLib::instance().clear();
+  if (g_app == this) g_app = nullptr;
+  if (comStarted_) CoUninitialize();
+}
+
+int QeApplication::exec() {
+  if (windows_.isEmpty()) return 0;
+  MSG msg;
+  for (;;) {
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == -1) continue;
+    if (got == 0) break;
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return static_cast<int>(msg.wParam);
+}
+
+void QeApplication::quit() { PostQuitMessage(0); }
+
+void QeApplication::registerWindow(QeAppWindow* window) {
+  if (window) windows_.insert(window);
+}
+
+void QeApplication::unregisterWindow(QeAppWindow* window) {
+  if (windows_.remove(window) && windows_.isEmpty()) PostQuitMessage(0);
+}
