@@ -1,0 +1,54 @@
+// The uninstaller's controller: reads the command line into a run model and drives the core
+// and, in windowed runs, the window side.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "setup/uninstall_core.h"
+#include "setup/uninstall_interfaces.h"
+
+enum UninstallRunModel {
+  RM_WindowedFirst = 0,  // prompt, client check, copy started with "-delete"
+  RM_SilentFirst = 1,    // "-silence": copy started with "-silencedelete" at once
+  RM_WindowedDelete = 2, // "-delete -path <folder>": progress window, deletion, removals
+  RM_SilentDelete = 3,   // "-silencedelete -path <folder>": deletion and removals, no window
+};
+
+// Blanks, tabs, line ends and "=" separate tokens; double quotes group one.
+std::vector<std::wstring> splitCommandLine(const std::wstring& text);
+// The run model of a whole command line (program path included); options are whole tokens
+// matched with case. *path receives the existing folder after "-path" for models 2 and 3.
+int parseRunModel(const std::wstring& commandLine, std::wstring* path);
+
+class WQUninstallControl : public IUninstallControl, public IUninstallListener {
+public:
+  // ui may be null: the windowed models then end at once (see uninstall()).
+  explicit WQUninstallControl(IUninstallUI* ui);
+  ~WQUninstallControl() override;
+
+  // Runs the model of the process's command line. Returns true when a window now runs the
+  // removal and the message loop must run; false when the work is done (silent models), or a
+  // windowed model has no window side (windowedUnavailable() then says so).
+  bool uninstall();
+  bool uninstall(const std::wstring& commandLine);
+  int runModel() const { return model_; }
+  bool windowedUnavailable() const { return windowedUnavailable_; }
+  WQUninstallCore& core() { return *core_; }
+
+  void onConfirm() override;
+  void onClientRunning() override;
+  void onCheckPassed() override;
+  void onProgress(const std::wstring& name, int index, int count) override;
+  void onCleanFinish() override;
+
+private:
+  bool _initPath();
+  void startDelete(bool windowed);
+  void _removeRegistrations();
+
+  std::unique_ptr<WQUninstallCore> core_;
+  IUninstallUI* ui_;
+  int model_ = RM_WindowedFirst;
+  bool windowedUnavailable_ = false;
+};

@@ -1,0 +1,34 @@
+// Interfaces between the uninstaller's controller, its workers and its windows.
+#pragma once
+#include <string>
+
+// What the prompt window calls.
+class IUninstallControl {
+public:
+  virtual ~IUninstallControl() = default;
+  virtual void onConfirm() = 0;
+};
+
+// Reports of the workers, called on the worker's thread (or the main thread in a silent run).
+class IUninstallListener {
+public:
+  virtual ~IUninstallListener() = default;
+  virtual void onClientRunning() = 0;
+  virtual void onCheckPassed() = 0;
+  virtual void onProgress(const std::wstring& name, int index, int count) = 0;
+  virtual void onCleanFinish() = 0;
+};
+
+// The window side of the uninstaller: the prompt and the progress window. Calls may come from
+// worker threads; an implementation only posts to its windows.
+class IUninstallUI {
+public:
+  virtual ~IUninstallUI() = default;
+  virtual void setListener(IUninstallControl* control) = 0;
+  virtual void showPrompt() = 0;
+  virtual void showMainWindow() = 0;
+  virtual void showClientRunning() = 0;
+  virtual void closePrompt() = 0;
+  virtual void onProgress(const std::wstring& name, int index, int count) = 0;
+  virtual void onCleanFinish() = 0;
+};

@@ -1,0 +1,162 @@
+#include "setup/uninstall_control.h"
+
+#include <shlwapi.h>
+
+#include <algorithm>
+
+#include "setup/setup_log.h"
+
+namespace {
+
+bool isSeparator(wchar_t c) {
+  return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'=';
+}
+
+bool hasToken(const std::vector<std::wstring>& tokens, const wchar_t* option) {
+  return std::find(tokens.begin(), tokens.end(), option) != tokens.end();
+}
+
+bool readPathArgument(const std::vector<std::wstring>& tokens, std::wstring* path) {
+  auto it = std::find(tokens.begin(), tokens.end(), L"-path");
+  std::wstring value = (it == tokens.end() || it + 1 == tokens.end()) ? L"" : *(it + 1);
+  *path = value;
+  return !value.empty() && PathFileExistsW(value.c_str());
+}
+
+}  // namespace
+
+std::vector<std::wstring> splitCommandLine(const std::wstring& text) {
+  std::vector<std::wstring> tokens;
+  const size_t len = text.size();
+  size_t i = 0;
+  while (true) {
+    while (i < len && isSeparator(text[i])) ++i;
+    if (i >= len) break;
+    if (text[i] == L'"') {
+      size_t close = text.find(L'"', i + 1);
+      if (close != std::wstring::npos) {
+        tokens.push_back(text.substr(i + 1, close - i - 1));
+        i = close + 1;
+        continue;
+      }
+      ++i;  // an unclosed quote is dropped; the token starts after it
+      if (i >= len) break;
+    }
+    size_t start = i;
+    while (i < len && !isSeparator(text[i])) ++i;
+    if (i > start) tokens.push_back(text.substr(start, i - start));
+    if (i < len) ++i;
+  }
+  return tokens;
+}
+
+int parseRunModel(const std::wstring& commandLine, std::wstring* path) {
+  const std::vector<std::wstring> tokens = splitCommandLine(commandLine);
+  std::wstring folder;
+  if (hasToken(tokens, L"-silence")) return RM_SilentFirst;
+  if (hasToken(tokens, L"-delete") && readPathArgument(tokens, &folder)) {
+    if (path) *path = folder;
+    return RM_WindowedDelete;
+  }
+  if (hasToken(tokens, L"-silencedelete") && readPathArgument(tokens, &folder)) {
+    if (path) *path = folder;
+    return RM_SilentDelete;
+  }
+  return RM_WindowedFirst;
+}
+
+WQUninstallControl::WQUninstallControl(IUninstallUI* ui)
+    : core_(new WQUninstallCore(this)), ui_(ui) {
+  if (ui_) ui_->setListener(this);
+}
+
+WQUninstallControl::~WQUninstallControl() {
+  // The core stops its workers, which may still call into the window side.
+  core_.reset();
+}
+
+bool WQUninstallControl::uninstall() { return uninstall(GetCommandLineW()); }
+
+bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
+  std::wstring path;
+  model_ = parseRunModel(commandLine, &path);
+  printLog(L"WQUninstallControl::uninstall, run model is %d.", model_);
+  if (model_ == RM_WindowedDelete || model_ == RM_SilentDelete) core_->setPath(path);
+  if ((model_ == RM_WindowedFirst || model_ == RM_WindowedDelete) && !ui_) {
+    windowedUnavailable_ = true;
+    printLog(L"WQUninstallControl::uninstall, the windowed removal is not available in this "
+             L"build; nothing was changed.");
+    return false;
+  }
+  switch (model_) {
+    case RM_WindowedFirst:
+      if (!_initPath()) return false;
+      ui_->showPrompt();
+      return true;
+    case RM_SilentFirst:
+      if (!_initPath()) return false;
+      core_->setSilent(true);
+      core_->prepareUninstall();
+      return false;
+    case RM_WindowedDelete:
+      startDelete(true);
+      return true;
+    default:
+      core_->setSilent(true);
+      core_->startClean(false);
+      // A removal without windows still takes away what points at the removed program: an
+      // uninstall entry, links and firewall allow rules for a path anyone may fill later.
+      if (core_->cleanAccepted()) _removeRegistrations();
+      return false;
+  }
+}
+
+bool WQUninstallControl::_initPath() {
+  wchar_t exe[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe, n < MAX_PATH ? n : 0);
+  size_t slash = path.rfind(L'\\');
+  path = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  printLog(L"WQUninstallControl::_initPath, current path is : %ls", path.c_str());
+  // The program may have been copied anywhere (a download folder, a drive root): only a folder
+  // that holds the product is handed on for deletion.
+  if (!isProductFolder(path)) {
+    printLog(L"WQUninstallControl::_initPath, %ls does not hold the product, nothing is removed.",
+             path.c_str());
+    return false;
+  }
+  core_->setPath(path);
+  return true;
+}
+
+void WQUninstallControl::startDelete(bool windowed) {
+  if (windowed && ui_) ui_->showMainWindow();
+  core_->startClean(windowed);
+}
+
+void WQUninstallControl::_removeRegistrations() {
+  core_->_deleteRegedit();
+  core_->_deleteShortcut();
+  core_->_deleteFirewallRule();
+}
+
+void WQUninstallControl::onConfirm() { core_->startCheck(true); }
+
+void WQUninstallControl::onClientRunning() {
+  if (ui_) ui_->showClientRunning();
+}
+
+void WQUninstallControl::onCheckPassed() {
+  if (ui_) ui_->closePrompt();
+  core_->prepareUninstall();
+}
+
+void WQUninstallControl::onProgress(const std::wstring& name, int index, int count) {
+  Sleep(1);
+  if (ui_) ui_->onProgress(name, index, count);
+}
+
+void WQUninstallControl::onCleanFinish() {
+  _removeRegistrations();
+  if (ui_) ui_->onCleanFinish();
+}

@@ -1,0 +1,15 @@
+#!/bin/sh
+# Prepares the Wine prefix for the uninstaller's tests: a product folder holding Unix symbolic
+# links to a folder outside it (seen by Windows code as directory reparse points). Wine 8 shows a
+# link to a file as a plain file and deletes its target, so no such link is made here.
+set -e
+root=$(cd "$(dirname "$0")/../../.." && pwd)
+prefix=${WINEPREFIX:-$root/build/wineprefix}
+base="$prefix/drive_c/uninstall_links"
+rm -rf "$base"
+mkdir -p "$base/victim" "$base/install/sub"
+echo keep > "$base/victim/precious.txt"
+echo product > "$base/install/Tandrel.exe"
+echo x > "$base/install/sub/a.txt"
+ln -s "$base/victim" "$base/install/link_top"
+ln -s "$base/victim" "$base/install/sub/link_nested"

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include <vector>
+
+#include "setup/install_actions.h"
+#include "setup/setup_paths.h"
+#include "setup/uninstall_core.h"
+#include "test_util.h"
+#include "uninstall_test_util.h"
+
+namespace {
+
+std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
+
+std::wstring binFolder() {
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring s = exe;
+  return s.substr(0, s.rfind(L'\\') + 1);
+}
+
+std::wstring special(int csidl) {
+  wchar_t p[MAX_PATH] = {};
+  return SHGetSpecialFolderPathW(nullptr, p, csidl, FALSE) ? std::wstring(p) : std::wstring();
+}
+
+std::wstring copiesFolder() { return productDataPath() + L"setup\\uninstall\\"; }
+
+std::vector<std::wstring> copyFolders() {
+  std::vector<std::wstring> out;
+  WIN32_FIND_DATAW fd;
+  HANDLE f = FindFirstFileW((copiesFolder() + L"*").c_str(), &fd);
+  if (f == INVALID_HANDLE_VALUE) return out;
+  do {
+    std::wstring n = fd.cFileName;
+    if (n != L"." && n != L"..") out.push_back(n);
+  } while (FindNextFileW(f, &fd));
+  FindClose(f);
+  return out;
+}
+
+bool keyExists(const wchar_t* key) {
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  RegCloseKey(k);
+  return true;
+}
+
+bool runValueExists() {
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+  bool found = RegQueryValueExW(k, kRunValueName, nullptr, nullptr, nullptr, nullptr) ==
+               ERROR_SUCCESS;
+  RegCloseKey(k);
+  return found;
+}
+
+void registerProduct(const std::wstring& install) {
+  HKEY run = nullptr;
+  RegCreateKeyW(HKEY_CURRENT_USER, kRunKey, &run);
+  RegCloseKey(run);
+  ASSERT_TRUE(writeProductRegistry(install));
+  ASSERT_TRUE(setAutoRunValue(install, true));
+}
+
+std::vector<std::wstring> productLinks() {
+  const std::wstring group = special(CSIDL_PROGRAMS) + L"\\岚铃助手";
+  return {special(CSIDL_DESKTOPDIRECTORY) + L"\\岚铃助手.lnk", group + L"\\岚铃助手.lnk",
+          group + L"\\卸载岚铃助手.lnk", special(CSIDL_STARTMENU) + L"\\岚铃助手.lnk"};
+}
+
+void useNetshRecorder() {
+  // Wine prefers the recorder placed over its netsh stub only when told to; every new process
+  // reads this list.
+  HKEY overrides = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\Wine\\DllOverrides", &overrides),
+            ERROR_SUCCESS);
+  RegSetValueExW(overrides, L"netsh.exe", 0, REG_SZ, reinterpret_cast<const BYTE*>(L"native"),
+                 sizeof(L"native"));
+  RegCloseKey(overrides);
+  DeleteFileW(L"C:\\netsh_record.txt");
+}
+
+std::string expectedNetshLine(const std::wstring& install) {
+  return "\"" + utf8(systemNetshPath()) + "\" advfirewall firewall del rule name=\"" +
+         utf8(install) + "Tandrel.exe\"\r\n";
+}
+
+bool waitForFileText(const std::wstring& path, const std::string& text, DWORD ms) {
+  for (DWORD waited = 0; waited < ms; waited += 100) {
+    if (readAll(path).find(text) != std::string::npos) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+// The copy recorder's record, once its program path (the second line) is written.
+bool waitForRecord(const std::wstring& path) {
+  for (int i = 0; i < 100; ++i) {
+    const std::wstring text = fileExists(path) ? asWide(readAll(path)) : std::wstring();
+    if (text.find(L'\n') != std::wstring::npos && text.back() == L'e') return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+DWORD runAndWait(const std::wstring& exe, const std::wstring& args, DWORD ms) {
+  std::wstring cmd = L"\"" + exe + L"\" " + args;
+  STARTUPINFOW si = {};
+  si.cb = sizeof si;
+  PROCESS_INFORMATION pi = {};
+  if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi))
+    return 0xDEAD;
+  DWORD code = 0xBEEF;
+  if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  return code;
+}
+
+// A product folder with the real uninstaller and the runtime DLLs it needs, as an install
+// leaves it.
+std::wstring installedFolder(const std::wstring& name) {
+  std::wstring dir = scratchFolder(name) + L"Tandrel\\";
+  ensureDirectory(dir);
+  const std::wstring bin = binFolder();
+  CopyFileW((bin + L"uninstall.exe").c_str(), (dir + L"uninstall.exe").c_str(), FALSE);
+  for (const wchar_t* dll : {L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"})
+    CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
+  writeAll(dir + L"install.lst", "Tandrel.exe\r\nuninstall.exe\r\n");
+  ensureDirectory(dir + L"res");
+  writeAll(dir + L"res\\skin.dat", "skin");
+  return dir;
+}
+
+TEST(UninstallCore, SetPathEndsWithOneBackslash) {
+  struct { const wchar_t* in; const wchar_t* out; } cases[] = {
+      {L"C:\\Program Files\\ZAVire\\Tandrel", L"C:\\Program Files\\ZAVire\\Tandrel\\"},
+      {L"C:\\Program Files\\ZAVire\\Tandrel\\", L"C:\\Program Files\\ZAVire\\Tandrel\\"},
+  };
+  WQUninstallCore core(nullptr);
+  for (auto& c : cases) {
+    core.setPath(c.in);
+    EXPECT_EQ(core.path(), c.out);
+  }
+}
+
+TEST(UninstallCore, CopyArgumentsQuoteTheFolderWithoutItsBackslash) {
+  std::wstring args;
+  ASSERT_TRUE(copyArguments(L"C:\\Program Files (x86)\\My Apps\\Tandrel\\", false, &args));
+  EXPECT_EQ(args, L"-delete -path \"C:\\Program Files (x86)\\My Apps\\Tandrel\"");
+  ASSERT_TRUE(copyArguments(L"D:\\x\\\\", true, &args));
+  EXPECT_EQ(args, L"-silencedelete -path \"D:\\x\"");
+  for (const wchar_t* bad : {L"C:\\a\" -silence \"\\", L"C:\\a\r\n\\", L"\\", L""})
+    EXPECT_FALSE(copyArguments(bad, false, &args)) << utf8(bad);
+}
+
+TEST(UninstallCore, FirewallArgumentsRefuseAPathThatCouldLeaveItsQuotes) {
+  std::wstring args;
+  ASSERT_TRUE(firewallDeleteArguments(L"C:\\x y\\", &args));
+  EXPECT_EQ(args, L"advfirewall firewall del rule name=\"C:\\x y\\Tandrel.exe\"");
+  for (const wchar_t* bad : {L"C:\\a\" name=\"b\\", L"C:\\a\nb\\", L"C:\\%TEMP%\\", L""})
+    EXPECT_FALSE(firewallDeleteArguments(bad, &args)) << utf8(bad);
+}
+
+TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes) {
+  std::wstring install = scratchFolder(L"prepare install");
+  WQUninstallCore core(nullptr);
+  core.setPath(install);
+  core.setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+  std::wstring first, second;
+  ASSERT_TRUE(core.prepareUninstall(&first));
+  const std::wstring firstRecord = first.substr(0, first.rfind(L'\\') + 1) + L"started.txt";
+  ASSERT_TRUE(waitForRecord(firstRecord));
+  const std::wstring record = asWide(readAll(firstRecord));
+  EXPECT_EQ(record, L"\"" + first + L"\" -delete -path \"" +
+                        install.substr(0, install.size() - 1) + L"\"\n" + first);
+  Sleep(300);  // let the first copy end, so that its folder can go
+
+  core.setSilent(true);
+  ASSERT_TRUE(core.prepareUninstall(&second));
+  const std::wstring secondRecord = second.substr(0, second.rfind(L'\\') + 1) + L"started.txt";
+  ASSERT_TRUE(waitForRecord(secondRecord));
+  EXPECT_NE(asWide(readAll(secondRecord)).find(L"-silencedelete -path"), std::wstring::npos);
+  std::vector<std::wstring> folders = copyFolders();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_EQ(copiesFolder() + folders[0] + L"\\uninstall.exe", second);
+  EXPECT_EQ(folders[0].size(), 38u);
+  EXPECT_EQ(folders[0].front(), L'{');
+  EXPECT_FALSE(fileExists(first));
+}
+
+TEST(UninstallCore, RegistryRemovalKeepsAProductKeyThatHasASubKey) {
+  const std::wstring install = L"C:\\Program Files\\ZAVire\\Tandrel\\";
+  for (bool withSubKey : {false, true}) {
+    registerProduct(install);
+    if (withSubKey) {
+      HKEY sub = nullptr;
+      ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, L"Software\\ZAVire\\Tandrel\\Skins", &sub),
+                ERROR_SUCCESS);
+      RegCloseKey(sub);
+    }
+    WQUninstallCore core(nullptr);
+    core.setPath(install);
+    core._deleteRegedit();
+    EXPECT_FALSE(runValueExists()) << withSubKey;
+    EXPECT_FALSE(keyExists(kUninstallKey)) << withSubKey;
+    EXPECT_EQ(keyExists(kProductKey), withSubKey);
+    EXPECT_TRUE(keyExists(L"Software\\ZAVire"));
+    RegDeleteKeyW(HKEY_CURRENT_USER, L"Software\\ZAVire\\Tandrel\\Skins");
+    RegDeleteKeyW(HKEY_CURRENT_USER, kProductKey);
+  }
+}
+
+TEST(UninstallCore, ShortcutRemovalTakesTheFourLinksAndAnEmptiedMenuFolderOnly) {
+  std::wstring install = scratchFolder(L"links_install");
+  const std::wstring group = special(CSIDL_PROGRAMS) + L"\\岚铃助手";
+  for (bool foreignFile : {false, true}) {
+    createShortcuts(install);
+    for (const std::wstring& link : productLinks()) ASSERT_TRUE(fileExists(link));
+    if (foreignFile) {
+      ASSERT_TRUE(writeAll(group + L"\\readme.txt", "x"));
+    }
+    WQUninstallCore core(nullptr);
+    core.setPath(install);
+    core._deleteShortcut();
+    for (const std::wstring& link : productLinks()) EXPECT_FALSE(fileExists(link));
+    EXPECT_EQ(fileExists(group), foreignFile);
+    DeleteFileW((group + L"\\readme.txt").c_str());
+    RemoveDirectoryW(group.c_str());
+  }
+}
+
+TEST(UninstallCore, FirewallRemovalRunsSystemNetshWithOneQuotedDeleteLine) {
+  useNetshRecorder();
+  const std::wstring install = L"C:\\Program Files (x86)\\My Apps\\Tandrel\\";
+  WQUninstallCore core(nullptr);
+  core.setPath(install);
+  core._deleteFirewallRule();
+  EXPECT_EQ(readAll(L"C:\\netsh_record.txt"), expectedNetshLine(install));
+}
+
+TEST(UninstallProgram, SilentRemovalDeletesTheFolderEndsTheClientAndRemovesTheRegistrations) {
+  useNetshRecorder();
+  const std::wstring install = installedFolder(L"e2e silent");
+  HANDLE client = startClient(install);
+  ASSERT_NE(client, nullptr);
+  registerProduct(install);
+  createShortcuts(install);
+  // The runtime DLLs beside the test programs; the copy must carry its own.
+  ASSERT_EQ(runAndWait(install + L"uninstall.exe", L"-silence", 20000), 0u);
+
+  ASSERT_TRUE(waitForFileText(L"C:\\netsh_record.txt", expectedNetshLine(install), 30000))
+      << readAll(L"C:\\netsh_record.txt");
+  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  CloseHandle(client);
+  EXPECT_FALSE(fileExists(install));
+  EXPECT_FALSE(keyExists(kUninstallKey));
+  EXPECT_FALSE(keyExists(kProductKey));
+  EXPECT_FALSE(runValueExists());
+  for (const std::wstring& link : productLinks()) EXPECT_FALSE(fileExists(link));
+  std::vector<std::wstring> folders = copyFolders();
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_TRUE(fileExists(copiesFolder() + folders[0] + L"\\uninstall.exe"));
+  const std::wstring log = asWide(readAll(productDataPath() + L"setup\\unistV2.log"));
+  EXPECT_NE(log.find(L"run model is 3."), std::wstring::npos);
+}
+
+TEST(UninstallProgram, SilentRunFromAFolderWithoutTheProductChangesNothing) {
+  std::wstring dir = scratchFolder(L"downloads");
+  const std::wstring bin = binFolder();
+  CopyFileW((bin + L"uninstall.exe").c_str(), (dir + L"uninstall.exe").c_str(), FALSE);
+  for (const wchar_t* dll : {L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"})
+    CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
+  ASSERT_TRUE(writeAll(dir + L"holiday.jpg", "mine"));
+  const std::vector<std::wstring> before = copyFolders();
+  ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silence", 20000), 0u);
+  Sleep(500);
+  EXPECT_TRUE(fileExists(dir + L"holiday.jpg"));
+  EXPECT_EQ(copyFolders(), before);
+
+  // The second stage pointed at it directly refuses it as well.
+  std::wstring folder = dir.substr(0, dir.size() - 1);
+  ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silencedelete -path \"" + folder + L"\"",
+                       20000), 0u);
+  EXPECT_TRUE(fileExists(dir + L"holiday.jpg"));
+}
+
+}  // namespace

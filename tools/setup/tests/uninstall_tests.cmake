@@ -1,0 +1,36 @@
+# Tests of the uninstaller's non-window layers (included from uninstall.cmake).
+set(_ut ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+
+# A stand-in for the temporary copy: records its command line and program path beside itself.
+add_executable(uninstall_copy_recorder ${_ut}/uninstall_copy_recorder.cpp)
+target_link_options(uninstall_copy_recorder PRIVATE -municode)
+
+# Folder, process and command-line cases: nothing shared with other tests, run in parallel.
+tandrel_add_gtest(uninstall_tests
+  SOURCES
+    ${_ut}/uninstall_workers_test.cpp
+    ${_ut}/uninstall_control_test.cpp
+  LIBS uninstallcore
+  ENV SETUP_TEST_PREFIX_READY=1
+  PROPERTIES FIXTURES_REQUIRED setup_prefix)
+add_dependencies(uninstall_tests setup_standin_client)
+
+# Cases that touch what the installer's tests also touch (the product's registry keys, the
+# shortcuts, the netsh record, the temporary copies): run alone.
+tandrel_add_gtest(uninstall_system_tests
+  SOURCES
+    ${_ut}/uninstall_core_test.cpp
+  LIBS uninstallcore
+  ENV SETUP_TEST_PREFIX_READY=1
+  PROPERTIES FIXTURES_REQUIRED setup_prefix RUN_SERIAL ON)
+add_dependencies(uninstall_system_tests uninstall_copy_recorder uninstall setup_netsh_recorder
+                 setup_standin_client)
+target_include_directories(uninstall_tests PRIVATE ${_ut})
+target_include_directories(uninstall_system_tests PRIVATE ${_ut})
+
+# Joins the setup tests' fixture: every test that needs the prefix prepared waits for it.
+if(TANDREL_RUN_TESTS)
+  add_test(NAME uninstall_prefix_fixture
+    COMMAND sh ${_ut}/prepare_uninstall_prefix.sh)
+  set_tests_properties(uninstall_prefix_fixture PROPERTIES FIXTURES_SETUP setup_prefix)
+endif()

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cwctype>
+
+#include "setup/setup_paths.h"
+#include "setup/uninstall_workers.h"
+#include "test_util.h"
+#include "uninstall_test_util.h"
+
+namespace {
+
+std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
+
+// A folder that holds the product: its client program file and the install manifest.
+std::wstring productFolder(const std::wstring& name) {
+  std::wstring dir = scratchFolder(name);
+  writeAll(dir + L"Tandrel.exe", "MZ");
+  writeAll(dir + L"install.lst", "Tandrel.exe\r\n");
+  return dir;
+}
+
+std::wstring upper(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(std::towupper(c));
+  return s;
+}
+
+TEST(UninstallCleaner, EveryFileIsOneStepAfterTheUninstallerStepWithTheFixedCount) {
+  std::wstring dir = productFolder(L"clean300");
+  ASSERT_TRUE(ensureDirectory(dir + L"sub\\deeper"));
+  // 300 files in all, spread over nested folders (folders give no step).
+  for (int i = 0; i < 298; ++i) {
+    const wchar_t* where = i % 3 == 0 ? L"" : i % 3 == 1 ? L"sub\\" : L"sub\\deeper\\";
+    ASSERT_TRUE(writeAll(dir + where + L"f" + std::to_wstring(i) + L".bin", "data"));
+  }
+  RecordingListener listener;
+  WQFileCleaner cleaner;
+  cleaner.setListener(&listener);
+  cleaner.setPath(dir);
+  const int before = WQFileCleaner::progressCounter();
+  cleaner.runWorker(false);
+
+  ASSERT_EQ(listener.steps.size(), 301u);
+  EXPECT_EQ(listener.steps[0].name, dir + L"UnInstall.exe");
+  for (size_t i = 0; i < listener.steps.size(); ++i) {
+    EXPECT_EQ(listener.steps[i].index, before + static_cast<int>(i) + 1);
+    EXPECT_EQ(listener.steps[i].count, 200);
+  }
+  // Each file's full path, with no doubled separator.
+  EXPECT_EQ(listener.steps[1].name.find(L"\\\\"), std::wstring::npos);
+  EXPECT_EQ(listener.cleanFinished, 1);
+  EXPECT_TRUE(cleaner.accepted());
+  EXPECT_FALSE(fileExists(dir));
+}
+
+TEST(UninstallCleaner, AsyncRunReportsFromItsThreadAndDeletesTheFolder) {
+  std::wstring dir = productFolder(L"clean_async");
+  ASSERT_TRUE(writeAll(dir + L"a.dll", "x"));
+  RecordingListener listener;
+  WQFileCleaner cleaner;
+  cleaner.setListener(&listener);
+  cleaner.setPath(dir);
+  cleaner.runWorker(true);
+  ASSERT_TRUE(listener.waitReport(20000));
+  cleaner.stop();
+  EXPECT_EQ(listener.cleanFinished, 1);
+  EXPECT_EQ(listener.steps.size(), 4u);
+  EXPECT_FALSE(fileExists(dir));
+}
+
+TEST(UninstallCleaner, LockedFileIsALoggedStepAndKeepsItsFoldersButTheEndIsReported) {
+  std::wstring dir = productFolder(L"clean_locked");
+  ASSERT_TRUE(ensureDirectory(dir + L"held"));
+  ASSERT_TRUE(writeAll(dir + L"held\\busy.dat", "x"));
+  ASSERT_TRUE(writeAll(dir + L"free.dat", "x"));
+  HANDLE busy = CreateFileW((dir + L"held\\busy.dat").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  RecordingListener listener;
+  WQFileCleaner cleaner;
+  cleaner.setListener(&listener);
+  cleaner.setPath(dir);
+  cleaner.runWorker(false);
+  CloseHandle(busy);
+
+  bool busyStep = false;
+  for (auto& s : listener.steps) busyStep |= s.name == dir + L"held\\busy.dat";
+  EXPECT_TRUE(busyStep);
+  EXPECT_EQ(listener.steps.size(), 5u);  // uninstaller, Tandrel.exe, install.lst, free, busy
+  EXPECT_TRUE(fileExists(dir + L"held\\busy.dat"));
+  EXPECT_FALSE(fileExists(dir + L"free.dat"));
+  EXPECT_EQ(listener.cleanFinished, 1);
+}
+
+TEST(UninstallCleaner, LinksInsideTheFolderAreRemovedWithoutTouchingTheirTargets) {
+  // Made by the fixture from the Linux side: Unix symbolic links show as reparse points.
+  const std::wstring dir = L"C:\\uninstall_links\\install\\";
+  const std::wstring victim = L"C:\\uninstall_links\\victim\\precious.txt";
+  ASSERT_TRUE(fileExists(victim));
+  ASSERT_NE(GetFileAttributesW((dir + L"link_top").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  WQFileCleaner cleaner;
+  cleaner.setPath(dir);
+  cleaner.runWorker(false);
+  EXPECT_TRUE(fileExists(victim));
+  EXPECT_FALSE(fileExists(dir + L"sub\\a.txt"));
+  EXPECT_FALSE(fileExists(dir + L"Tandrel.exe"));
+  // Windows removes the links themselves; Wine cannot remove a Unix link to a non-empty folder,
+  // so whether the links and the folder are gone is not asked here.
+}
+
+TEST(UninstallCleaner, FolderWithoutTheProductIsRefusedAndKeepsEverything) {
+  std::wstring dir = scratchFolder(L"clean_foreign");
+  ASSERT_TRUE(writeAll(dir + L"thesis.doc", "mine"));
+  HANDLE editor = startProgramAs(dir, L"editor.exe");
+  ASSERT_NE(editor, nullptr);
+  RecordingListener listener;
+  WQFileCleaner cleaner;
+  cleaner.setListener(&listener);
+  cleaner.setPath(dir);
+  cleaner.runWorker(false);
+  EXPECT_FALSE(cleaner.accepted());
+  EXPECT_TRUE(fileExists(dir + L"thesis.doc"));
+  EXPECT_TRUE(processRunning(editor));
+  EXPECT_TRUE(listener.steps.empty());
+  EXPECT_EQ(listener.cleanFinished, 0);
+  TerminateProcess(editor, 0);
+  CloseHandle(editor);
+}
+
+TEST(ProductFolder, Table) {
+  std::wstring withClient = scratchFolder(L"pf_client");
+  writeAll(withClient + L"Tandrel.exe", "MZ");
+  std::wstring withManifest = scratchFolder(L"pf_manifest");
+  writeAll(withManifest + L"install.lst", "");
+  std::wstring empty = scratchFolder(L"pf_empty");
+  std::wstring clientFolder = scratchFolder(L"pf_dir");
+  ensureDirectory(clientFolder + L"Tandrel.exe");
+  wchar_t windows[MAX_PATH] = {};
+  GetWindowsDirectoryW(windows, MAX_PATH);
+  const std::wstring drive = std::wstring(windows).substr(0, 3);
+  struct { std::wstring path; bool expected; } cases[] = {
+      {withClient, true},
+      {withClient.substr(0, withClient.size() - 1), true},
+      {upper(withClient), true},
+      {withManifest, true},
+      {empty, false},
+      {clientFolder, false},
+      {withClient + L"missing\\", false},
+      {drive, false},
+      {drive.substr(0, 2), false},
+      {drive + L"\\\\", false},
+      {L"C:\\uninstall_links\\install\\link_top\\", false},
+      {L"", false},
+  };
+  for (auto& c : cases) EXPECT_EQ(isProductFolder(c.path), c.expected) << utf8(c.path);
+}
+
+TEST(TerminatePathProcesses, EndsProgramsOfTheFolderOnlyNotOfSubFoldersOrElsewhere) {
+  std::wstring dir = scratchFolder(L"term_install");
+  ASSERT_TRUE(ensureDirectory(dir + L"plugins"));
+  std::wstring elsewhere = scratchFolder(L"term_other");
+  HANDLE inFolder = startClient(dir);
+  HANDLE inSub = startClient(dir + L"plugins\\");
+  HANDLE outside = startClient(elsewhere);
+  ASSERT_TRUE(inFolder && inSub && outside);
+
+  // Spelled with another case and without the trailing backslash.
+  EXPECT_EQ(terminatePathProcesses(upper(dir.substr(0, dir.size() - 1))), 1);
+  EXPECT_EQ(WaitForSingleObject(inFolder, 5000), WAIT_OBJECT_0);
+  DWORD code = 99;
+  GetExitCodeProcess(inFolder, &code);
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(processRunning(inSub));
+  EXPECT_TRUE(processRunning(outside));
+  for (HANDLE h : {inFolder, inSub, outside}) {
+    TerminateProcess(h, 0);
+    CloseHandle(h);
+  }
+}
+
+TEST(UninstallCheck, NoClientPassesAtOnce) {
+  std::wstring dir = productFolder(L"check_none");
+  RecordingListener listener;
+  WQUninstallCheck check;
+  check.setListener(&listener);
+  check.setPath(dir);
+  check.runWorker(true);
+  ASSERT_TRUE(listener.waitReport(10000));
+  check.stop();
+  EXPECT_EQ(listener.checkPassed, 1);
+  EXPECT_EQ(listener.clientRunning, 0);
+}
+
+TEST(UninstallCheck, ClientUnderAnotherCaseIsReportedOnceAndThePassEndsOnStop) {
+  std::wstring dir = scratchFolder(L"check_running");
+  HANDLE client = startClient(dir);
+  ASSERT_NE(client, nullptr);
+  RecordingListener listener;
+  WQUninstallCheck check;
+  check.setListener(&listener);
+  check.setPath(upper(dir));
+  check.runWorker(true);
+  ASSERT_TRUE(listener.waitReport(10000));
+  // A retry stops the waiting pass before it starts the next one.
+  TerminateProcess(client, 0);
+  WaitForSingleObject(client, 5000);
+  CloseHandle(client);
+  check.runWorker(true);
+  Sleep(200);
+  check.stop();
+  EXPECT_EQ(listener.clientRunning, 1);
+  EXPECT_EQ(listener.checkPassed, 1);
+}
+
+TEST(UninstallCheck, WithoutListenerPassesWithoutLookingOrReporting) {
+  std::wstring dir = scratchFolder(L"check_silent");
+  HANDLE client = startClient(dir);
+  ASSERT_NE(client, nullptr);
+  WQUninstallCheck check;
+  check.setPath(dir);
+  EXPECT_TRUE(check.check());
+  TerminateProcess(client, 0);
+  CloseHandle(client);
+}
+
+}  // namespace
