@@ -4,6 +4,9 @@
 #include <sddl.h>
 #include <tlhelp32.h>
 
+#include <cstring>
+#include <vector>
+
 #include "setup/file_ops.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
@@ -53,6 +56,28 @@ void copyOwnFolderModules(const std::wstring& program, const std::wstring& targe
                name.c_str(), static_cast<int>(GetLastError()));
   }
   CloseHandle(snap);
+}
+
+// True when the open copy holds exactly the bytes of the program file.
+bool sameContent(const std::wstring& program, HANDLE copy) {
+  HANDLE original = CreateFileW(program.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+  if (original == INVALID_HANDLE_VALUE) return false;
+  SetFilePointer(copy, 0, nullptr, FILE_BEGIN);
+  bool same = true;
+  std::vector<char> a(65536), b(65536);
+  for (;;) {
+    DWORD na = 0, nb = 0;
+    if (!ReadFile(original, a.data(), 65536, &na, nullptr) ||
+        !ReadFile(copy, b.data(), 65536, &nb, nullptr) || na != nb ||
+        memcmp(a.data(), b.data(), na) != 0) {
+      same = false;
+      break;
+    }
+    if (na == 0) break;
+  }
+  CloseHandle(original);
+  return same;
 }
 
 }  // namespace
@@ -133,10 +158,17 @@ bool WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   }
   printLog(L"para is %ls", arguments.c_str());
   // Held open without write or delete sharing until the copy runs, so that it cannot be
-  // swapped for another program, nor its folder renamed, in between.
+  // swapped for another program, nor its folder renamed, in between; and checked against the
+  // program it was copied from, since it will run with the same rights.
   HANDLE pin = CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            0, nullptr);
+  if (pin == INVALID_HANDLE_VALUE || !sameContent(program, pin)) {
+    printLog(L"WQUninstallCore::prepareUninstall, the copy %ls is not the program, not started.",
+             copy.c_str());
+    if (pin != INVALID_HANDLE_VALUE) CloseHandle(pin);
+    return false;
+  }
   bool started = runExeFile(copy, arguments, false, false);
-  if (pin != INVALID_HANDLE_VALUE) CloseHandle(pin);
+  CloseHandle(pin);
   return started;
 }
