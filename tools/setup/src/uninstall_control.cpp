@@ -81,7 +81,15 @@ bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
   std::wstring path;
   model_ = parseRunModel(commandLine, &path);
   printLog(L"WQUninstallControl::uninstall, run model is %d.", model_);
-  if (model_ == RM_WindowedDelete || model_ == RM_SilentDelete) core_->setPath(path);
+  if (model_ == RM_WindowedDelete || model_ == RM_SilentDelete) {
+    // "-path" may name any existing folder: only one holding the product is deleted.
+    if (!isProductFolder(path)) {
+      printLog(L"WQUninstallControl::uninstall, %ls does not hold the product, nothing is "
+               L"removed.", path.c_str());
+      return false;
+    }
+    core_->setPath(path);
+  }
   if ((model_ == RM_WindowedFirst || model_ == RM_WindowedDelete) && !ui_) {
     windowedUnavailable_ = true;
     printLog(L"WQUninstallControl::uninstall, the windowed removal is not available in this "

@@ -7,6 +7,7 @@
 
 #include "setup/install_actions.h"
 #include "setup/setup_paths.h"
+#include "setup/uninstall_control.h"
 #include "setup/uninstall_core.h"
 #include "test_util.h"
 #include "uninstall_test_util.h"
@@ -288,6 +289,80 @@ TEST(UninstallProgram, SilentRunFromAFolderWithoutTheProductChangesNothing) {
   ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silencedelete -path \"" + folder + L"\"",
                        20000), 0u);
   EXPECT_TRUE(fileExists(dir + L"holiday.jpg"));
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the controller asks of the window side.
+class RecordingUI : public IUninstallUI {
+public:
+  RecordingUI() : finished_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~RecordingUI() override { CloseHandle(finished_); }
+  void setListener(IUninstallControl* c) override { control = c; }
+  void showPrompt() override { ++prompts; }
+  void showMainWindow() override { ++mainWindows; }
+  void showClientRunning() override { ++clientRunning; }
+  void closePrompt() override { ++promptsClosed; }
+  void onProgress(const std::wstring& name, int, int count) override {
+    names.push_back(name);
+    counts.push_back(count);
+  }
+  void onCleanFinish() override {
+    // The registrations are gone by the time the window hears of the end.
+    keyGoneAtFinish = !keyExists(kUninstallKey);
+    SetEvent(finished_);
+  }
+  bool waitFinish(DWORD ms) { return WaitForSingleObject(finished_, ms) == WAIT_OBJECT_0; }
+
+  IUninstallControl* control = nullptr;
+  int prompts = 0, mainWindows = 0, clientRunning = 0, promptsClosed = 0;
+  std::vector<std::wstring> names;
+  std::vector<int> counts;
+  bool keyGoneAtFinish = false;
+
+private:
+  HANDLE finished_;
+};
+
+TEST(UninstallControl, WindowedDeleteShowsProgressThenRemovesRegistrationsBeforeTheFinish) {
+  useNetshRecorder();
+  std::wstring install = installedFolder(L"windowed delete");
+  writeAll(install + L"Tandrel.exe", "MZ");
+  registerProduct(install);
+  RecordingUI ui;
+  {
+    WQUninstallControl control(&ui);
+    EXPECT_EQ(ui.control, &control);
+    ASSERT_TRUE(control.uninstall(L"u.exe -delete -path \"" +
+                                  install.substr(0, install.size() - 1) + L"\""));
+    EXPECT_EQ(control.runModel(), 2);
+    ASSERT_TRUE(ui.waitFinish(30000));
+  }
+  EXPECT_EQ(ui.mainWindows, 1);
+  EXPECT_EQ(ui.prompts, 0);
+  ASSERT_FALSE(ui.names.empty());
+  EXPECT_EQ(ui.names[0], install + L"UnInstall.exe");
+  EXPECT_EQ(ui.names.size(), 8u);  // the uninstaller step and 7 files
+  for (int c : ui.counts) EXPECT_EQ(c, 200);
+  EXPECT_TRUE(ui.keyGoneAtFinish);
+  EXPECT_FALSE(runValueExists());
+  EXPECT_FALSE(fileExists(install));
+  EXPECT_EQ(readAll(L"C:\\netsh_record.txt"), expectedNetshLine(install));
+}
+
+TEST(UninstallControl, DeleteModelsRefuseAFolderWithoutTheProductBeforeAnyWindow) {
+  std::wstring dir = scratchFolder(L"not product");
+  ASSERT_TRUE(writeAll(dir + L"notes.txt", "mine"));
+  RecordingUI ui;
+  for (const wchar_t* option : {L"-delete", L"-silencedelete"}) {
+    WQUninstallControl control(&ui);
+    EXPECT_FALSE(control.uninstall(std::wstring(L"u.exe ") + option + L" -path \"" + dir + L"\""));
+  }
+  EXPECT_EQ(ui.mainWindows, 0);
+  EXPECT_TRUE(ui.names.empty());
+  EXPECT_TRUE(fileExists(dir + L"notes.txt"));
 }
 
 }  // namespace
