@@ -3,6 +3,7 @@ target_sources(qegui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/item/QeGraphicsItem.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/item/QeItemChangeListener.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEvent.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEventsMore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEventSignalDispatch.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/event/QeEventHandler.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/event/QeDefaultItemEventHandler.cpp

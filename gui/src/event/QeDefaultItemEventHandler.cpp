@@ -2,6 +2,7 @@
 
 #include "qegui/QeEvent.h"
 #include "qegui/QeEventSignalDispatch.h"
+#include "qegui/QeEventsMore.h"
 #include "qegui/QeGraphicsItem.h"
 
 QE_REGISTER_CLASS(QeDefaultItemEventHandler, QeItemEventHandler, 'DIEH')
@@ -30,6 +31,12 @@ void QeDefaultItemEventHandler::event(QeEvent* e) {
   } else if (e->isOfType(QeFocusEvent::staticMetaClass())) {
     if (t == QeFocusInEvent::staticMetaClass()) focusIn(static_cast<QeFocusEvent*>(e));
     else if (t == QeFocusOutEvent::staticMetaClass()) focusOut(static_cast<QeFocusEvent*>(e));
+  } else if (e->isOfType(QeSceneDragEvent::staticMetaClass())) {
+    QeSceneEvent* d = static_cast<QeSceneEvent*>(e);
+    if (t == QeDragStartEvent::staticMetaClass()) dragStart(d);
+    else if (t == QeDragMoveEvent::staticMetaClass())
+      dragMove(d, static_cast<QeDragMoveEvent*>(e)->delta);
+    else if (t == QeDragEndEvent::staticMetaClass()) dragEnd(d);
   }
 }
 
