@@ -21,6 +21,7 @@ class QeItemScene;
 class QeEventHandler;
 class QeEvent;
 class QePainter;
+class QeRegion;
 class QeItemChangeListener;
 class QeGraphicsItem;
 
@@ -176,6 +177,9 @@ class QeGraphicsItem : public QeRttiObject {
   void setEventHandler(QeEventHandler* handler);
   QeEventHandler* eventHandler() const { return handler_; }
   void setAccessibleName(const QeString& name) { accessibleName_ = name; }
+  // The item keeps its own copy; null removes it.
+  void setClipRegion(const QeRegion* region);
+  const QeRegion* clipRegion() const { return clipRegion_; }
   double baselineOffset() const { return baselineOffset_; }
   void setBaselineOffset(double offset) { baselineOffset_ = offset; }
   void sendEvent(QeEvent* event);
@@ -208,6 +212,7 @@ class QeGraphicsItem : public QeRttiObject {
   QeRectF rect_;
   QeRectF childrenRect_;
   QeRectF boundingRect_;
+  QeRegion* clipRegion_ = nullptr;
   QePointF pos_;
   QePointF sceneOffset_;
   int32_t depth_ = -1;

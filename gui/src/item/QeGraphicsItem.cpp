@@ -9,6 +9,7 @@
 #include "qegui/QeItemChangeListener.h"
 #include "qegui/QeItemScene.h"
 #include "qegui/QePropertyRegistry.h"
+#include "qegui/QeRegion.h"
 
 QE_REGISTER_CLASS_IMPL(QeGraphicsItem, QeRttiObject, 'ITEM', &QeGraphicsItem::create)
 
@@ -81,6 +82,8 @@ QeGraphicsItem::~QeGraphicsItem() {
     setParentItem(nullptr);
   // Our own entry in another item's proxy refs.
   if (focusProxy_) focusProxy_->focusProxyRefs_.removeOne(&focusProxy_);
+  delete clipRegion_;
+  clipRegion_ = nullptr;
   delete handler_;
   handler_ = nullptr;
   QeVector<QeItemChangeListener*> listeners = changeListeners_;
@@ -496,6 +499,12 @@ void QeGraphicsItem::setEventHandler(QeEventHandler* h) {
   handler_ = h;
   if (QeItemEventHandler* ih = qeCast<QeItemEventHandler>(h))
     ih->setHandlerFlag(QeItemEventHandler::kEnabled, isEnabled());
+}
+
+void QeGraphicsItem::setClipRegion(const QeRegion* region) {
+  QeRegion* copy = region ? new QeRegion(*region) : nullptr;
+  delete clipRegion_;
+  clipRegion_ = copy;
 }
 
 void QeGraphicsItem::sendEvent(QeEvent* event) {

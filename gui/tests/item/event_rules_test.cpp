@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstring>
+
 #include "fake_scene.h"
 #include "qegui/QeDefaultItemEventHandler.h"
 #include "qegui/QeEventsMore.h"
@@ -102,6 +106,27 @@ TEST(WheelEvents, UpwardFromTheSmallestPositiveDelta) {
   EXPECT_FALSE(e.isUpward());
   e.wheelDelta = -120;
   EXPECT_FALSE(e.isUpward());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KeyEvents, ModifiersComeFromTheKeyboardStateAtConstruction) {
+  BYTE saved[256];
+  ASSERT_TRUE(GetKeyboardState(saved));
+  BYTE state[256];
+  memcpy(state, saved, sizeof(state));
+  state[VK_SHIFT] = 0x80;
+  state[VK_CONTROL] = 0;
+  state[VK_MENU] = 0x80;
+  ASSERT_TRUE(SetKeyboardState(state));
+  QeKeyDownEvent down;
+  EXPECT_EQ(down.modifiers, 1 | 4);
+  EXPECT_TRUE(QeKeyEvent::isModifierDown(QeKeyEvent::kShiftModifier));
+  EXPECT_FALSE(QeKeyEvent::isModifierDown(QeKeyEvent::kControlModifier));
+  EXPECT_FALSE(QeKeyEvent::isModifierDown(0x1000000));
+  SetKeyboardState(saved);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "fake_scene.h"
+#include "qegui/QeRegion.h"
 #include "recorders.h"
 
 namespace {
@@ -242,6 +243,25 @@ TEST(ItemListeners, DetachDuringNotificationIsTolerated) {
   item.setVisible(true);
   EXPECT_EQ(first.count(4), 1);
   EXPECT_EQ(second.count(4), 2);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ItemClip, KeepsItsOwnCopyOfTheRegion) {
+  ASSERT_TRUE(qeGdiplusStartup());
+  QeGraphicsItem item;
+  EXPECT_EQ(item.clipRegion(), nullptr);
+  {
+    QeRegion region(QeRect::fromSize(0, 0, 10, 10), 0, 0);
+    item.setClipRegion(&region);
+  }
+  ASSERT_NE(item.clipRegion(), nullptr);
+  EXPECT_TRUE(item.clipRegion()->contains(QePoint(5, 5)));
+  EXPECT_FALSE(item.clipRegion()->contains(QePoint(50, 5)));
+  item.setClipRegion(nullptr);
+  EXPECT_EQ(item.clipRegion(), nullptr);
 }
 
 }  // namespace
