@@ -15,6 +15,7 @@
 #include "qegui/QeMap.h"
 #include "qegui/QeRttiObject.h"
 #include "qegui/QeString.h"
+#include "qegui/QeTransform.h"
 #include "qegui/QeVariant.h"
 
 class QeItemScene;
@@ -125,8 +126,14 @@ class QeGraphicsItem : public QeRttiObject {
   void setWidth(double width);
   void setHeight(double height);
   QeRectF childrenBoundingRect();
-  // Item-to-scene offset (the scene transform of a translation-only tree).
-  QePointF sceneTransform();
+  // Item-to-scene offset (the scene transform of a translation-only tree), cached.
+  QePointF sceneOffset();
+  // The local transform (the translation by pos) and the item-to-scene transform.
+  QeTransform transform() const { return QeTransform::makeTranslation(pos_.x, pos_.y); }
+  QeTransform sceneTransform() {
+    QePointF o = sceneOffset();
+    return QeTransform::makeTranslation(o.x, o.y);
+  }
   QePointF mapToParent(const QePointF& p) const { return p + pos_; }
   QeRectF mapToParent(const QeRectF& r) const;
   QePointF mapToScene(const QePointF& p);

@@ -238,19 +238,19 @@ QeRectF QeGraphicsItem::childrenBoundingRect() {
   return childrenRect_;
 }
 
-QePointF QeGraphicsItem::sceneTransform() {
+QePointF QeGraphicsItem::sceneOffset() {
   if (state_ & kSceneTransformDirty) {
-    sceneOffset_ = parent_ ? parent_->sceneTransform() + pos_ : pos_;
+    sceneOffset_ = parent_ ? parent_->sceneOffset() + pos_ : pos_;
     state_ &= ~kSceneTransformDirty;
   }
   return sceneOffset_;
 }
 
 QeRectF QeGraphicsItem::mapToParent(const QeRectF& r) const { return translated(r, pos_); }
-QePointF QeGraphicsItem::mapToScene(const QePointF& p) { return p + sceneTransform(); }
-QeRectF QeGraphicsItem::mapRectToScene(const QeRectF& r) { return translated(r, sceneTransform()); }
+QePointF QeGraphicsItem::mapToScene(const QePointF& p) { return p + sceneOffset(); }
+QeRectF QeGraphicsItem::mapRectToScene(const QeRectF& r) { return translated(r, sceneOffset()); }
 QePoint QeGraphicsItem::mapFromScene(const QePoint& p) {
-  QePointF o = sceneTransform();
+  QePointF o = sceneOffset();
   return QePoint(qeRound(p.x - o.x), qeRound(p.y - o.y));
 }
 QeRectF QeGraphicsItem::sceneRect() { return mapRectToScene(rect_); }

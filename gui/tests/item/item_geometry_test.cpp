@@ -133,3 +133,17 @@ TEST(ItemRepaint, WithoutASceneNothingIsQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ItemGeometry, TransformsAreTheTranslationsByPositions) {
+  QeGraphicsItem root;
+  root.setPos(QePointF(7, 8));
+  QeGraphicsItem* child = new QeGraphicsItem(&root);
+  child->setPos(QePointF(1, 2));
+  EXPECT_EQ(child->transform().map(QePointF(0, 0)), QePointF(1, 2));
+  EXPECT_EQ(child->sceneTransform().map(QePointF(1, 1)), QePointF(9, 11));
+  EXPECT_EQ(child->sceneTransform().inverse().map(QePointF(9, 11)), QePointF(1, 1));
+}
+
+}  // namespace
