@@ -1,6 +1,7 @@
 // Folder-level steps of the removal: which folder may be removed, ending the processes started
 // from it, and deleting its tree.
 #include <windows.h>
+#include <shlwapi.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -43,6 +44,11 @@ bool firstModuleFolder(DWORD pid, std::wstring* folder) {
 
 bool isProductFolder(const std::wstring& folder) {
   std::wstring dir = withBackslash(folder);
+  // A full path in its plain form only: a relative one depends on the current folder, and the
+  // "\\?\" and "\\.\" forms would pass the root test below.
+  if (dir.size() < 3 || PathIsRelativeW(dir.c_str()) || dir.compare(0, 4, L"\\\\?\\") == 0 ||
+      dir.compare(0, 4, L"\\\\.\\") == 0)
+    return false;
   DWORD attrs = GetFileAttributesW(dir.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY) ||
       (attrs & FILE_ATTRIBUTE_REPARSE_POINT))

@@ -138,6 +138,10 @@ TEST(ProductFolder, Table) {
   wchar_t windows[MAX_PATH] = {};
   GetWindowsDirectoryW(windows, MAX_PATH);
   const std::wstring drive = std::wstring(windows).substr(0, 3);
+  // The product folder named relative to the current folder.
+  wchar_t temp[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temp);
+  SetCurrentDirectoryW(temp);
   struct { std::wstring path; bool expected; } cases[] = {
       {withClient, true},
       {withClient.substr(0, withClient.size() - 1), true},
@@ -151,6 +155,9 @@ TEST(ProductFolder, Table) {
       {drive + L"\\\\", false},
       {L"C:\\uninstall_links\\install\\link_top\\", false},
       {L"", false},
+      {L"\\\\?\\" + withClient, false},
+      {L"\\\\.\\" + withClient, false},
+      {L"setuptest_pf_client", false},
   };
   for (auto& c : cases) EXPECT_EQ(isProductFolder(c.path), c.expected) << utf8(c.path);
 }
