@@ -92,7 +92,7 @@ TEST(UninstallCleaner, LockedFileIsALoggedStepAndKeepsItsFoldersButTheEndIsRepor
   EXPECT_EQ(listener.cleanFinished, 1);
 }
 
-TEST(UninstallCleaner, LinksInsideTheFolderAreRemovedWithoutTouchingTheirTargets) {
+TEST(UninstallCleaner, SilentRunNeverEntersLinksAndCountsNoSteps) {
   // Made by the fixture from the Linux side: Unix symbolic links show as reparse points.
   const std::wstring dir = L"C:\\uninstall_links\\install\\";
   const std::wstring victim = L"C:\\uninstall_links\\victim\\precious.txt";
@@ -100,7 +100,10 @@ TEST(UninstallCleaner, LinksInsideTheFolderAreRemovedWithoutTouchingTheirTargets
   ASSERT_NE(GetFileAttributesW((dir + L"link_top").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
   WQFileCleaner cleaner;
   cleaner.setPath(dir);
+  const int before = WQFileCleaner::progressCounter();
   cleaner.runWorker(false);
+  // Without a listener (a silent run) no step is counted.
+  EXPECT_EQ(WQFileCleaner::progressCounter(), before);
   EXPECT_TRUE(fileExists(victim));
   EXPECT_FALSE(fileExists(dir + L"sub\\a.txt"));
   EXPECT_FALSE(fileExists(dir + L"Tandrel.exe"));
