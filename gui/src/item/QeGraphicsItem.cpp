@@ -362,10 +362,15 @@ void QeGraphicsItem::setParentItem(QeGraphicsItem* p) {
   if (old) old->removeChild(this);
   parent_ = p;
   if (p) {
-    if (p->scene_ && p->scene_ != scene_)
+    if (p->scene_ && p->scene_ != scene_) {
       p->scene_->addItem(this);
-    else if (!p->scene_ && scene_)
+    } else if (!p->scene_ && scene_) {
+      // Removed while it has no parent, so that the scene's removal (which detaches an item
+      // from its parent) does not undo this move.
+      parent_ = nullptr;
       scene_->removeItem(this);
+      parent_ = p;
+    }
     p->addChild(this);
   }
   invalidateDepth();

@@ -265,3 +265,28 @@ TEST(ItemClip, KeepsItsOwnCopyOfTheRegion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ItemTree, MovingUnderAnItemWithoutASceneTakesTheSubtreeOutOfTheScene) {
+  FakeScene scene;
+  QeGraphicsItem* item = new QeGraphicsItem(nullptr, &scene);
+  QeGraphicsItem* child = new QeGraphicsItem(item);
+  QeGraphicsItem loose;
+  item->setParentItem(&loose);
+  EXPECT_EQ(item->parentItem(), &loose);
+  EXPECT_EQ(item->scene(), nullptr);
+  EXPECT_EQ(child->scene(), nullptr);
+  EXPECT_TRUE(scene.topLevel.empty());
+  ASSERT_EQ(loose.children().size(), 1);
+  // And back into a scene through a parent that has one.
+  QeGraphicsItem* host = new QeGraphicsItem(nullptr, &scene);
+  item->setParentItem(host);
+  EXPECT_EQ(item->scene(), &scene);
+  EXPECT_EQ(child->scene(), &scene);
+  EXPECT_TRUE(loose.children().isEmpty());
+  EXPECT_EQ(scene.topLevel, (std::vector<QeGraphicsItem*>{host}));
+  delete host;
+}
+
+}  // namespace
