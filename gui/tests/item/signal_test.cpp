@@ -128,3 +128,30 @@ TEST(EventSignalDispatch, MatchesTheExactClassAndReportsAcceptance) {
 }
 
 }  // namespace
+
+namespace {
+
+struct OwnerKiller : QeReceiverAnchor {
+  QeSignal<>* signal = nullptr;
+  int calls = 0;
+  void killSignal() {
+    ++calls;
+    delete signal;  // e.g. a window closed from its own button's click receiver
+    signal = nullptr;
+  }
+  void count() { ++calls; }
+};
+
+TEST(Signal, DestroyingTheSignalDuringItsEmissionFinishesTheWalk) {
+  OwnerKiller killer, after;
+  QeSignal<>* s = new QeSignal<>();
+  killer.signal = s;
+  s->connect(&killer, &OwnerKiller::killSignal);
+  s->connect(&after, &OwnerKiller::count);
+  s->emit();
+  EXPECT_EQ(killer.calls, 1);
+  EXPECT_EQ(after.calls, 1);
+  EXPECT_EQ(killer.signal, nullptr);
+}
+
+}  // namespace

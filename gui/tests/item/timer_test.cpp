@@ -19,6 +19,7 @@ struct Counter : QeReceiverAnchor {
 };
 
 TEST(Timer, FiresThroughTheHiddenWindowUntilStopped) {
+  int others = QeTimerService::instance().activeCount();
   Counter c;
   QeTimer t;
   t.expired.connect(&c, &Counter::onExpired);
@@ -35,8 +36,10 @@ TEST(Timer, FiresThroughTheHiddenWindowUntilStopped) {
   EXPECT_FALSE(t.isActive());
   EXPECT_EQ(t.interval(), -1);
   // The window lives only while a timer runs.
-  EXPECT_EQ(QeTimerService::instance().window(), nullptr);
-  EXPECT_FALSE(IsWindow(hwnd));
+  if (others == 0) {
+    EXPECT_EQ(QeTimerService::instance().window(), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
+  }
 }
 
 TEST(Timer, SameIntervalKeepsTheIdAnotherGetsANewOne) {
@@ -51,6 +54,7 @@ TEST(Timer, SameIntervalKeepsTheIdAnotherGetsANewOne) {
 }
 
 TEST(Timer, IdsInUseAreSkippedAndStoppedIdsReusedOnlyWhenTheCounterReturns) {
+  int before = QeTimerService::instance().activeCount();
   QeTimer a, b, c;
   a.start(1000);
   b.start(1000);
@@ -58,7 +62,7 @@ TEST(Timer, IdsInUseAreSkippedAndStoppedIdsReusedOnlyWhenTheCounterReturns) {
   a.stop();
   c.start(1000);
   EXPECT_EQ(c.id(), b.id() + 1);  // a's id is free but the counter has moved on
-  EXPECT_EQ(QeTimerService::instance().activeCount(), 2);
+  EXPECT_EQ(QeTimerService::instance().activeCount(), before + 2);
 }
 
 TEST(Timer, AStaleTimerMessageReachesNoTimer) {
@@ -76,6 +80,7 @@ TEST(Timer, AStaleTimerMessageReachesNoTimer) {
 }
 
 TEST(Timer, StoppingItselfFromItsOwnExpiryDestroysTheWindowSafely) {
+  int others = QeTimerService::instance().activeCount();
   Counter c;
   QeTimer t;
   c.stopAfterFirst = &t;
@@ -84,7 +89,9 @@ TEST(Timer, StoppingItselfFromItsOwnExpiryDestroysTheWindowSafely) {
   ASSERT_TRUE(pumpUntil([&] { return c.hits >= 1; }));
   pumpUntil([] { return false; }, 60);  // any further messages for the stopped id are ignored
   EXPECT_EQ(c.hits, 1);
-  EXPECT_EQ(QeTimerService::instance().window(), nullptr);
+  if (others == 0) {
+    EXPECT_EQ(QeTimerService::instance().window(), nullptr);
+  }
 }
 
 class Doomed : public QeRttiObject {
@@ -106,6 +113,32 @@ TEST(DeleteLaterTick, QueuedObjectsAreDeletedOnTheTimerTick) {
   // The tick stops once the queue is empty.
   pumpUntil([] { return false; }, 40);
   EXPECT_FALSE(QeDeleteLaterQueue::instance().timer()->isActive());
+}
+
+}  // namespace
+
+namespace {
+
+struct TimerKiller : QeReceiverAnchor {
+  QeTimer* timer = nullptr;
+  int hits = 0;
+  void onExpired() {
+    ++hits;
+    delete timer;
+    timer = nullptr;
+  }
+};
+
+TEST(Timer, ATimerDeletedInItsOwnExpiryIsNotTouchedAgain) {
+  int before = QeTimerService::instance().activeCount();
+  TimerKiller k;
+  k.timer = new QeTimer();
+  k.timer->expired.connect(&k, &TimerKiller::onExpired);
+  k.timer->start(5);
+  ASSERT_TRUE(pumpUntil([&] { return k.hits >= 1; }));
+  pumpUntil([] { return false; }, 50);
+  EXPECT_EQ(k.hits, 1);
+  EXPECT_EQ(QeTimerService::instance().activeCount(), before);
 }
 
 }  // namespace
