@@ -42,11 +42,30 @@ class QeDefaultItemEventHandler : public QeItemEventHandler {
   virtual void dragEnd(QeSceneEvent*) {}
 };
 
+// What the widget handler switches on the widget's background frame (the frame item implements
+// it): hover, pressed and focus states.
+class QeWidgetBackground {
+ public:
+  enum StateKind { Hover = 0, Pressed = 1, Focus = 2 };
+  virtual ~QeWidgetBackground() = default;
+  virtual void setBackgroundState(int kind, bool on) = 0;
+};
+
 class QeWidgetEventHandler : public QeDefaultItemEventHandler {
   QE_OBJECT(QeWidgetEventHandler)
 
  public:
-  explicit QeWidgetEventHandler(QeGraphicsItem* widget = nullptr) : QeDefaultItemEventHandler(widget) {}
+  explicit QeWidgetEventHandler(QeGraphicsItem* widget = nullptr,
+                                QeWidgetBackground* background = nullptr)
+      : QeDefaultItemEventHandler(widget), background_(background) {}
+  QeWidgetBackground* backgroundItem() const { return background_; }
+
+  // The cursor service: save the current cursor and show a shape (13 is the hand), and restore
+  // the saved one. Installed by the cursor module; without it hovering changes no cursor.
+  typedef void (*PushCursor)(int shape);
+  typedef void (*PopCursor)();
+  static void setCursorService(PushCursor push, PopCursor pop);
+  static constexpr int kHandCursor = 13;
   ~QeWidgetEventHandler() override;
   void event(QeEvent* event) override;
   // Created with the widget as owner on first use.
@@ -59,7 +78,12 @@ class QeWidgetEventHandler : public QeDefaultItemEventHandler {
   void dragStart(QeSceneEvent* e) override;
   void dragMove(QeSceneEvent* e, const QePoint& delta) override;
   void dragEnd(QeSceneEvent* e) override;
+  void focusIn(QeFocusEvent* e) override;
+  void focusOut(QeFocusEvent* e) override;
 
  private:
+  void setBackground(int kind, bool on);
+  bool showsHand() const;
+  QeWidgetBackground* background_;
   QeEventSignalDispatch* dispatch_ = nullptr;
 };

@@ -58,15 +58,54 @@ void QeWidgetEventHandler::event(QeEvent* e) {
   QeDefaultItemEventHandler::event(e);
 }
 
-void QeWidgetEventHandler::mouseDown(QeMouseEvent* e) { e->setAccepted(true); }
-void QeWidgetEventHandler::mouseUp(QeMouseEvent* e) { e->setAccepted(true); }
+namespace {
+QeWidgetEventHandler::PushCursor g_pushCursor = nullptr;
+QeWidgetEventHandler::PopCursor g_popCursor = nullptr;
+}  // namespace
+
+void QeWidgetEventHandler::setCursorService(PushCursor push, PopCursor pop) {
+  g_pushCursor = push;
+  g_popCursor = pop;
+}
+
+void QeWidgetEventHandler::setBackground(int kind, bool on) {
+  if (background_) background_->setBackgroundState(kind, on);
+}
+
+// A draggable widget shows the hand while hovered; the frame window (dragged by its caption)
+// does not.
+bool QeWidgetEventHandler::showsHand() const {
+  QeGraphicsItem* w = owner();
+  return w && w->testFlag(QeGraphicsItem::kDraggable) && !w->isKindOf(QeString(L"QeFrameWindow"));
+}
+
+void QeWidgetEventHandler::mouseDown(QeMouseEvent* e) {
+  setBackground(QeWidgetBackground::Pressed, true);
+  e->setAccepted(true);
+}
+void QeWidgetEventHandler::mouseUp(QeMouseEvent* e) {
+  setBackground(QeWidgetBackground::Pressed, false);
+  e->setAccepted(true);
+}
 void QeWidgetEventHandler::hoverEnter(QeHoverEvent* e) {
   QeDefaultItemEventHandler::hoverEnter(e);
+  setBackground(QeWidgetBackground::Hover, true);
+  if (showsHand() && g_pushCursor) g_pushCursor(kHandCursor);
   e->setAccepted(true);
 }
 void QeWidgetEventHandler::hoverLeave(QeHoverEvent* e) {
   QeDefaultItemEventHandler::hoverLeave(e);
+  setBackground(QeWidgetBackground::Hover, false);
+  if (showsHand() && g_popCursor) g_popCursor();
   e->setAccepted(true);
+}
+void QeWidgetEventHandler::focusIn(QeFocusEvent* e) {
+  QeDefaultItemEventHandler::focusIn(e);
+  setBackground(QeWidgetBackground::Focus, true);
+}
+void QeWidgetEventHandler::focusOut(QeFocusEvent* e) {
+  QeDefaultItemEventHandler::focusOut(e);
+  setBackground(QeWidgetBackground::Focus, false);
 }
 void QeWidgetEventHandler::dragStart(QeSceneEvent* e) { e->setAccepted(true); }
 void QeWidgetEventHandler::dragMove(QeSceneEvent* e, const QePoint& delta) {
