@@ -111,10 +111,9 @@ bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
       return true;
     default:
       core_->setSilent(true);
+      // A removal without windows deletes the install folder only: the registry entries, links
+      // and firewall rules stay for the install that usually follows it.
       core_->startClean(false);
-      // A removal without windows still takes away what points at the removed program: an
-      // uninstall entry, links and firewall allow rules for a path anyone may fill later.
-      if (core_->cleanAccepted()) _removeRegistrations();
       return false;
   }
 }
