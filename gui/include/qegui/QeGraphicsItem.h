@@ -24,6 +24,7 @@ class QeEvent;
 class QePainter;
 class QeRegion;
 class QeItemChangeListener;
+class QeAnchors;
 class QeGraphicsItem;
 
 // What an animation offers the item it targets (implemented by the animation classes).
@@ -198,6 +199,10 @@ class QeGraphicsItem : public QeRttiObject {
   void addChangeListener(QeItemChangeListener* listener);
   void removeChangeListener(QeItemChangeListener* listener);
   const QeMap<QeString, QeVariant>& dynamicProperties() const { return dynamicProperties_; }
+  // The item's anchors, made on first use and owned by the item. Dropping them keeps the current
+  // geometry; the next anchors() call starts afresh.
+  QeAnchors* anchors();
+  void dropAnchors();
 
  protected:
   uint32_t flags_ = 0;
@@ -243,4 +248,5 @@ class QeGraphicsItem : public QeRttiObject {
   QeVector<QeGraphicsItem*> children_;
   QeMap<QeString, QeVariant> dynamicProperties_;
   QeRectF batchOldGeometry_;
+  QeAnchors* anchors_ = nullptr;
 };

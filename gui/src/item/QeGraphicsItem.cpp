@@ -7,6 +7,7 @@
 
 #include "qegui/QeEventHandler.h"
 #include "qegui/QeItemChangeListener.h"
+#include "qegui/QeAnchors.h"
 #include "qegui/QeItemScene.h"
 #include "qegui/QePropertyRegistry.h"
 #include "qegui/QeRegion.h"
@@ -72,6 +73,7 @@ QeGraphicsItem* QeGraphicsItem::itemById(int32_t id) { return itemRegistry().val
 
 QeGraphicsItem::~QeGraphicsItem() {
   state_ |= kBeingDestroyed;
+  dropAnchors();
   for (QeGraphicsItem** ref : focusProxyRefs_) *ref = nullptr;
   focusProxyRefs_.clear();
   notifyListeners(QeItemChangeListener::kDestroyed, QeVariant(), QeVariant());
@@ -525,6 +527,17 @@ void QeGraphicsItem::attachAnimation(QeItemAnimationLink* a) {
 void QeGraphicsItem::detachAnimation(QeItemAnimationLink* a) {
   if (!animations_.removeOne(a)) return;
   a->detachFrom(this);
+}
+
+QeAnchors* QeGraphicsItem::anchors() {
+  if (!anchors_) anchors_ = new QeAnchors(this);
+  return anchors_;
+}
+
+void QeGraphicsItem::dropAnchors() {
+  QeAnchors* a = anchors_;
+  anchors_ = nullptr;
+  delete a;
 }
 
 void QeGraphicsItem::addChangeListener(QeItemChangeListener* l) {
