@@ -203,6 +203,7 @@ class QeGraphicsItem : public QeRttiObject {
   // geometry; the next anchors() call starts afresh.
   QeAnchors* anchors();
   void dropAnchors();
+  bool hasAnchors() const { return anchors_ != nullptr; }
 
  protected:
   uint32_t flags_ = 0;
