@@ -61,9 +61,9 @@ inline std::wstring standinPath() {
   return s.substr(0, s.rfind(L'\\')) + L"\\setup_standin_client.exe";
 }
 
-// Starts a copy of the stand-in as <folder>Tandrel.exe and waits until it runs.
-inline HANDLE startClient(const std::wstring& folder) {
-  std::wstring exe = folder + L"Tandrel.exe";
+// Starts a copy of the stand-in client as <folder><name> and waits until it runs.
+inline HANDLE startProgramAs(const std::wstring& folder, const std::wstring& name) {
+  std::wstring exe = folder + name;
   if (!CopyFileW(standinPath().c_str(), exe.c_str(), FALSE)) return nullptr;
   wchar_t eventName[64];
   static LONG serial = 0;
@@ -83,4 +83,9 @@ inline HANDLE startClient(const std::wstring& folder) {
   WaitForSingleObject(ready, 10000);
   CloseHandle(ready);
   return pi.hProcess;
+}
+
+// Starts a copy of the stand-in as <folder>Tandrel.exe and waits until it runs.
+inline HANDLE startClient(const std::wstring& folder) {
+  return startProgramAs(folder, L"Tandrel.exe");
 }
