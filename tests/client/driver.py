@@ -29,14 +29,27 @@ class Driver:
     def __init__(self, wine_run, exe, env=None, args=(), cwd=None):
         full_env = dict(os.environ)
         full_env.update(env or {})
-        self.proc = subprocess.Popen([wine_run, exe, *args], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                                     env=full_env, cwd=cwd)
+        # A Windows program can die in Wine's own start-up, before any of its code runs, when the
+        # prefix's server is loaded by the rest of the suite; such a start (no output at all,
+        # not even "ready") is made once more. Anything after "ready" counts as it comes.
+        for attempt in (1, 2):
+            self._start([wine_run, exe, *args], full_env, cwd)
+            try:
+                self.wait("ready", timeout=60)
+                return
+            except AssertionError:
+                if attempt == 2 or len(self.events) != 1 or self.events[0]["ev"] != "<exit>":
+                    raise
+                print("driver: %s ended with code %s before its first line; starting it again"
+                      % (exe, self.proc.wait()))
+
+    def _start(self, command, env, cwd):
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, env=env, cwd=cwd)
         self.events = []
         self._cond = threading.Condition()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
-        self.wait("ready", timeout=60)
 
     def _read(self):
         for raw in self.proc.stdout:
