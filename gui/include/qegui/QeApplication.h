@@ -3,6 +3,8 @@
 // window goes (or on a quit message with the code it carries). One per process.
 #pragma once
 
+#include <winbase/message_loop.h>
+
 #include "qegui/QeMap.h"
 #include "qegui/QeObject.h"
 #include "qegui/QeRttiObject.h"
@@ -34,9 +36,12 @@ class QeApplication : public QeObject, public QeRttiObject {
   void unregisterWindow(QeAppWindow* window);
   QeSet<QeAppWindow*> windows() const { return windows_; }
   const QeString& applicationFolder() const { return folder_; }
+  // The loop exec() runs: filters see every message first, idle handlers run when it is empty.
+  winbase::MessageLoop& messageLoop() { return loop_; }
 
  private:
   QeSet<QeAppWindow*> windows_;
+  winbase::MessageLoop loop_;
   QeString folder_;
   unsigned char flags_ = 0;
   bool comStarted_ = false;

@@ -19,6 +19,8 @@ class QeViewLink {
   virtual ~QeViewLink() = default;
   virtual QeItemScene* scene() const = 0;
   virtual QePoint mapToScene(const QePoint& viewPos) const = 0;
+  // The registered object behind the link, which events hold a counted reference to.
+  virtual QeRttiObject* viewObject() = 0;
 };
 
 class QeEvent : public QeRttiObject {
@@ -54,15 +56,19 @@ class QeSceneEvent : public QeEvent {
         broadcastDepth(o.broadcastDepth),
         target_(o.target_),
         current_(o.current_),
+        viewRef_(o.viewRef_),
         view_(o.view_) {}
 
   void setTargetItem(QeGraphicsItem* item);
   QeGraphicsItem* targetItem() const;
   void setCurrentItem(QeGraphicsItem* item);
   QeGraphicsItem* currentItem() const;
-  // The view is not a registered object here: it is held as a plain link.
-  void setView(QeViewLink* view) { view_ = view; }
-  QeViewLink* view() const { return view_; }
+  // The view is held as a counted reference: it reads null once the view is destroyed.
+  void setView(QeViewLink* view) {
+    viewRef_ = view ? view->viewObject() : nullptr;
+    view_ = view;
+  }
+  QeViewLink* view() const { return viewRef_.get() ? view_ : nullptr; }
 
   virtual void mapToTarget(QeViewLink* view);
   virtual void setTarget(QeGraphicsItem* item);
@@ -76,6 +82,7 @@ class QeSceneEvent : public QeEvent {
  protected:
   QeCountedRef target_;
   QeCountedRef current_;
+  QeCountedRef viewRef_;
   QeViewLink* view_ = nullptr;
 };
 

@@ -165,6 +165,8 @@ class QeGraphicsItem : public QeRttiObject {
   // Only the scene sets this, when it adds or removes the item.
   void setSceneField(QeItemScene* scene) { scene_ = scene; }
   int32_t siblingIndex() const { return siblingIndex_; }
+  // Only the scene sets this, for top-level items (children are numbered by their parent).
+  void setSiblingIndexField(int32_t index) { siblingIndex_ = index; }
   int32_t depth();
   bool isAncestorOf(QeGraphicsItem* other);
   QeGraphicsItem* commonAncestorItem(QeGraphicsItem* other);

@@ -38,6 +38,7 @@ class QeItemScene {
   virtual int itemsAt(const QePointF& scenePos, QeGraphicsItem** out, int max) const = 0;
 
   // Routed delivery: the scene handler first, then the event's own target search.
-  virtual void sendEvent(QeGraphicsItem* item, QeEvent* event) = 0;
+  // Returns whether the event came back accepted.
+  virtual bool sendEvent(QeGraphicsItem* item, QeEvent* event) = 0;
   virtual QeSceneEventHandler* eventHandler() const = 0;
 };

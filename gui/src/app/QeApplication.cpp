@@ -1,8 +1,10 @@
 #include "qegui/QeApplication.h"
 
 #include <windows.h>
+#include <winbase/module.h>
 
 #include "qegui/QeAssignLib.h"
+#include "qegui/QeCursor.h"
 #include "qegui/QeDeleteLater.h"
 #include "qegui/QeDeleteLaterTicker.h"
 #include "qegui/QeGdiplus.h"
@@ -17,11 +19,13 @@ QeApplication* QeApplication::instance() { return g_app; }
 
 QeApplication::QeApplication(const QeString& appFolder) : folder_(appFolder) {
   comStarted_ = SUCCEEDED(CoInitialize(nullptr));
+  winbase::Module::init();
   g_app = this;
   // Enters the built-in aliases (home, bin, root, qegui).
   QeAssignLib::instance().resolve(QeString(L"qegui:"));
   qeGdiplusStartup();
   QeDeleteLaterTicker::install();
+  QeCursor::installService();
 }
 
 QeApplication::~QeApplication() {
@@ -34,21 +38,14 @@ QeApplication::~QeApplication() {
   QeDeleteLaterQueue::instance().flushAll();
   qeGdiplusShutdown();
   QeAssignLib::instance().clear();
+  winbase::Module::term();
   if (g_app == this) g_app = nullptr;
   if (comStarted_) CoUninitialize();
 }
 
 int QeApplication::exec() {
   if (windows_.isEmpty()) return 0;
-  MSG msg;
-  for (;;) {
-    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-    if (got == -1) continue;
-    if (got == 0) break;
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return loop_.run();
 }
 
 void QeApplication::quit() { PostQuitMessage(0); }

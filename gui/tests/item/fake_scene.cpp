@@ -42,9 +42,10 @@ int FakeScene::itemsAt(const QePointF&, QeGraphicsItem** out, int max) const {
   return n;
 }
 
-void FakeScene::sendEvent(QeGraphicsItem* item, QeEvent* event) {
+bool FakeScene::sendEvent(QeGraphicsItem* item, QeEvent* event) {
   QeSceneEvent* se = qeCast<QeSceneEvent>(event);
-  if (!se) return;
+  if (!se) return false;
   if (item) se->setTargetItem(item);
   QeEventDispatcher::instance().propagate(this, se);
+  return se->isAccepted();
 }

@@ -33,7 +33,7 @@ class FakeScene : public QeItemScene {
     if (grabber == item) grabber = nullptr;
   }
   int itemsAt(const QePointF&, QeGraphicsItem** out, int max) const override;
-  void sendEvent(QeGraphicsItem* item, QeEvent* event) override;
+  bool sendEvent(QeGraphicsItem* item, QeEvent* event) override;
   QeSceneEventHandler* eventHandler() const override { return handler; }
 
   std::vector<QeGraphicsItem*> topLevel, dirty, under;
