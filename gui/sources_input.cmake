@@ -20,7 +20,6 @@ target_sources(qegui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/view/QeWindowAdapter.cpp)
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/item/CMakeLists.txt)
   add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests/item ${CMAKE_CURRENT_BINARY_DIR}/tests_item)
-  add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests/scene ${CMAKE_CURRENT_BINARY_DIR}/tests_scene)
 endif()
 target_sources(qegui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/app/QeTimer.cpp

@@ -45,7 +45,7 @@ class QeSceneListener {
   void attachTo(QeGraphicsScene* scene);
   void detachFrom(QeGraphicsScene* scene);
   void detachAll();
-  void setCallback(int code, Callback fn);
+  void setNotifyCallback(int code, Callback fn);
   // The table entry of the code, when set, then notify().
   void deliver(int code, QeGraphicsItem* item, void* data);
   const QeVector<QeGraphicsScene*>& scenes() const { return scenes_; }

@@ -36,6 +36,8 @@ class QeImageData {
   // Decodes the bytes (a copy goes into a stream; see the .cpp) and reads the frames.
   void decode(const QeByteArray& bytes);
   void initFrames();
+  // Disposes of the bitmap now; the image reads as a null image afterwards.
+  void releaseBitmap();
 
  private:
   QeImageData(const QeImageData&) = delete;
@@ -81,6 +83,9 @@ class QePixmapCache {
   QeImageData* find(uint32_t serial) const;
   void insert(QeImageData* d);  // takes one count
   void clear();
+  // Disposes of every cached image's GDI+ bitmap (images still held elsewhere then read as
+  // null images): GDI+ must not be called for them once it has shut down.
+  void releaseBitmaps();
   int count() const { return byKey_.size(); }
 
  private:

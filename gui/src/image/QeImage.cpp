@@ -36,6 +36,8 @@ QeImageData::~QeImageData() {
   if (frameDelays) free(frameDelays);
 }
 
+void QeImageData::releaseBitmap() { freeBitmap(bitmap); }
+
 void* QeImageData::operator new(size_t size) { return mp_alloc(size); }
 void QeImageData::operator delete(void* block) { mp_free(block); }
 

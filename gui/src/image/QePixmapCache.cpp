@@ -16,6 +16,10 @@ void QePixmapCache::insert(QeImageData* d) {
   byId_.insert(d->serial, d);
 }
 
+void QePixmapCache::releaseBitmaps() {
+  for (const auto& entry : byKey_) entry.second->releaseBitmap();
+}
+
 void QePixmapCache::clear() {
   // Emptied before the counts drop, so that a deleted image is never found again.
   QeMap<QeString, QeImageData*> held = byKey_;

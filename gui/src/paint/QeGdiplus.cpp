@@ -22,6 +22,8 @@ bool qeGdiplusStartup() {
 
 void qeGdiplusShutdown() {
   if (!g_running) return;
+  // Items may still hold images: their bitmaps go while GDI+ still runs.
+  QePixmapCache::instance().releaseBitmaps();
   QePixmapCache::instance().clear();
   Gdiplus::GdiplusShutdown(g_token);
   g_token = 0;

@@ -36,7 +36,7 @@ void QeSceneListener::detachAll() {
   for (QeGraphicsScene* s : snapshot) detachFrom(s);
 }
 
-void QeSceneListener::setCallback(int code, Callback fn) {
+void QeSceneListener::setNotifyCallback(int code, Callback fn) {
   if (code >= 0 && code < CodeCount) callbacks_[code] = fn;
 }
 

@@ -178,7 +178,7 @@ void QeGraphicsView::drawViewPort(QePainter* painter, const QeRectF& exposed) {
     const QeRect ir = toIntRect(r);
     if (ir != dirty_ && dirty_.contains(ir)) {
       QeDebug() << "QeGraphicsView::drawViewPort hi jack upateRect: ";
-      QeDebug() << rectText(ir) << " to " << rectText(dirty_);
+      QeDebug() << rectText(ir) + L" to " + rectText(dirty_);
       r = QeRectF(dirty_.left, dirty_.top, dirty_.width(), dirty_.height());
     }
   }
