@@ -88,6 +88,7 @@ class QeBackBuffer : public QePaintEngine {
   HBITMAP dib_ = nullptr;
   HGDIOBJ previous_ = nullptr;
   uint32_t* bits_ = nullptr;
+  Gdiplus::GpBitmap* wrap_ = nullptr;
 };
 
 class QeLayerImage : public QePaintEngine {

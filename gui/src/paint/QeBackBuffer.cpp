@@ -8,6 +8,7 @@ QeBackBuffer::QeBackBuffer() { dc_ = CreateCompatibleDC(nullptr); }
 
 QeBackBuffer::~QeBackBuffer() {
   deleteGraphics();
+  if (wrap_) gp::GdipDisposeImage(wrap_);
   if (dc_ && previous_) SelectObject(dc_, previous_);
   if (dib_) DeleteObject(dib_);
   if (dc_) DeleteDC(dc_);
@@ -16,6 +17,8 @@ QeBackBuffer::~QeBackBuffer() {
 void QeBackBuffer::resize(const QeSize& size) {
   if (size.width == width_ && size.height == height_) return;
   deleteGraphics();
+  if (wrap_) gp::GdipDisposeImage(wrap_);
+  wrap_ = nullptr;
   if (dc_ && previous_) SelectObject(dc_, previous_);
   previous_ = nullptr;
   if (dib_) DeleteObject(dib_);
@@ -46,7 +49,15 @@ void QeBackBuffer::resize(const QeSize& size) {
 void QeBackBuffer::begin() {
   states_.clear();
   if (!dib_ || graphics_) return;
-  if (record(gp::GdipCreateFromHDC(dc_, &graphics_)) != 0 || !graphics_) {
+  // GDI+ draws straight into the DIB's memory through a premultiplied bitmap over the same
+  // pixels (rows top-down: the last DIB row first, a negative stride).
+  if (!wrap_) {
+    BYTE* top = reinterpret_cast<BYTE*>(bits_) + static_cast<size_t>(height_ - 1) * width_ * 4;
+    if (record(gp::GdipCreateBitmapFromScan0(width_, height_, -width_ * 4, PixelFormat32bppPARGB,
+                                             top, &wrap_)) != 0)
+      wrap_ = nullptr;
+  }
+  if (!wrap_ || record(gp::GdipGetImageGraphicsContext(wrap_, &graphics_)) != 0 || !graphics_) {
     graphics_ = nullptr;
     return;
   }
@@ -54,7 +65,10 @@ void QeBackBuffer::begin() {
   record(gp::GdipGraphicsClear(graphics_, 0));
 }
 
-void QeBackBuffer::end() { GdiFlush(); }
+void QeBackBuffer::end() {
+  if (graphics_) gp::GdipFlush(graphics_, Gdiplus::FlushIntentionSync);
+  GdiFlush();
+}
 
 uint32_t QeBackBuffer::pixel(int x, int y) const {
   if (!bits_ || x < 0 || y < 0 || x >= width_ || y >= height_) return 0;

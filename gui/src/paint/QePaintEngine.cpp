@@ -65,6 +65,15 @@ void QePaintEngine::restore() {
 
 void QePaintEngine::setTransform(const QeTransform& t) {
   if (!graphics_) return;
+  if (t.type() <= QeTransform::TxTranslate) {
+    // Items are placed by translations: no matrix object for those.
+    record(gp::GdipResetWorldTransform(graphics_));
+    if (t.dx() != 0 || t.dy() != 0)
+      record(gp::GdipTranslateWorldTransform(graphics_, static_cast<Gdiplus::REAL>(t.dx()),
+                                             static_cast<Gdiplus::REAL>(t.dy()),
+                                             Gdiplus::MatrixOrderPrepend));
+    return;
+  }
   Gdiplus::GpMatrix* m = nullptr;
   if (record(gp::GdipCreateMatrix2(static_cast<Gdiplus::REAL>(t.m11()),
                                    static_cast<Gdiplus::REAL>(t.m12()),

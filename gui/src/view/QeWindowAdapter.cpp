@@ -406,6 +406,8 @@ void QeWindowAdapter::paint(HDC dc, const RECT* paintRect) {
       view_->sendEvent(&e);
     }
   }
+  // Everything drawn reaches the DIB before it is presented.
+  back_.end();
   if (layered_) {
     RECT wr = {};
     GetWindowRect(hwnd_, &wr);
@@ -417,7 +419,6 @@ void QeWindowAdapter::paint(HDC dc, const RECT* paintRect) {
   } else if (target) {
     BitBlt(target, 0, 0, back_.width(), back_.height(), back_.dc(), 0, 0, SRCCOPY);
   }
-  back_.end();
   if (ownDc && target) ReleaseDC(hwnd_, target);
 }
 

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Screenshot of a framework window under Xvfb, with pixel checks.
+#   screenshot.sh BIN_DIR OUT_DIR
+# Runs in a private copy of the test Wine prefix switched to the X11 driver, inside its own
+# xvfb-run; fails when Xvfb or ImageMagick is missing. The PNG stays in OUT_DIR.
+set -euo pipefail
+bin=$1
+out=$2
+command -v xvfb-run >/dev/null || { echo "xvfb-run is missing" >&2; exit 1; }
+command -v import >/dev/null || { echo "ImageMagick (import) is missing" >&2; exit 1; }
+src_prefix=${WINEPREFIX:?the test Wine prefix}
+mkdir -p "$out"
+work=$(mktemp -d "$out/prefix.XXXXXX")
+cleanup() {
+  WINEPREFIX=$work/pfx /usr/lib/wine/wineserver -k 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+cp -a "$src_prefix" "$work/pfx"
+printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Graphics"="x11"\r\n' \
+  >"$work/pfx/drive_c/x11.reg"
+
+cat >"$work/inner.sh" <<'INNER'
+#!/usr/bin/env bash
+set -euo pipefail
+bin=$1 out=$2 work=$3
+W=/usr/lib/wine/wine64
+S=/usr/lib/wine/wineserver
+$S -k 2>/dev/null || true
+$W regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1
+$S -w
+$W cmd /c exit </dev/null >/dev/null 2>&1 || true
+ready=$work/ready
+rm -f "$ready"
+$W "$bin/qegui_demo_window.exe" "Z:$ready" </dev/null >/dev/null 2>&1 &
+pid=$!
+for _ in $(seq 1 300); do [ -f "$ready" ] && break; sleep 0.1; done
+[ -f "$ready" ] || { echo "the window did not show" >&2; kill $pid 2>/dev/null; exit 1; }
+sleep 1
+import -window root "$out/full.png"
+convert "$out/full.png" -crop 240x160+100+100 +repage "$out/qegui_window.png"
+rm -f "$out/full.png"
+kill $pid 2>/dev/null || true
+fail=0
+check() {
+  local x=$1 y=$2 want=$3 rgb r g b
+  rgb=$(convert "$out/qegui_window.png" -format '%[fx:int(255*p{'"$x"','"$y"'}.r)],%[fx:int(255*p{'"$x"','"$y"'}.g)],%[fx:int(255*p{'"$x"','"$y"'}.b)]' info:)
+  IFS=, read -r r g b <<<"$rgb"
+  case $want in
+    red)  [ "$r" -gt 200 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] ;;
+    blue) [ "$r" -lt 60 ] && [ "$g" -lt 60 ] && [ "$b" -gt 200 ] ;;
+    pink) [ "$r" -gt 200 ] && [ "$g" -gt 90 ] && [ "$g" -lt 200 ] && [ "$b" -gt 90 ] && [ "$b" -lt 200 ] ;;
+  esac || { echo "at $x,$y: $rgb is not $want" >&2; fail=1; }
+}
+check 20 20 red
+check 200 140 blue
+check 60 80 pink
+$S -k 2>/dev/null || true
+exit $fail
+INNER
+chmod +x "$work/inner.sh"
+WINEPREFIX=$work/pfx WINEARCH=win64 WINEDEBUG=-all \
+  xvfb-run -a -s "-screen 0 800x600x24" "$work/inner.sh" "$bin" "$out" "$work" </dev/null
+ls "$out"/qegui_window.png
