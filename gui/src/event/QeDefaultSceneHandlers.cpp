@@ -102,9 +102,14 @@ void QeDefaultSceneEventHandler::mouseUp(QeMouseEvent* e) {
       }
     } else {
       QeMouseUpEvent copy;
-      static_cast<QeMouseEvent&>(copy) = *e;
-      copy.setAccepted(false);
-      copy.targetResolved = 0;
+      copy.setView(e->view());
+      copy.screenPos = e->screenPos;
+      copy.windowPos = e->windowPos;
+      copy.viewPos = e->viewPos;
+      copy.scenePos = e->scenePos;
+      copy.button = e->button;
+      copy.nonClient = e->nonClient;
+      copy.hitTestCode = e->hitTestCode;
       forwardingRelease_ = true;
       scene_->sendEvent(p, &copy);
       forwardingRelease_ = false;

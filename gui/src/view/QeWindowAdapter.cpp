@@ -31,7 +31,8 @@ LresultFromObjectFn lresultFromObject() {
     if (n == 0 || n + 12 >= MAX_PATH) return nullptr;
     lstrcatW(path, L"\\oleacc.dll");
     HMODULE m = LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-    return m ? reinterpret_cast<LresultFromObjectFn>(GetProcAddress(m, "LresultFromObject"))
+    return m ? reinterpret_cast<LresultFromObjectFn>(
+                   reinterpret_cast<void*>(GetProcAddress(m, "LresultFromObject")))
              : nullptr;
   }();
   return fn;

@@ -142,9 +142,14 @@ TEST_F(NativeWindow, ANonClientPressGetsASyntheticReleaseOnTheNextNonClientMove)
 }
 
 TEST_F(NativeWindow, WheelPositionsComeFromSignedScreenCoordinates) {
-  static QeMouseWheelEvent seen;
+  static struct {
+    QePoint screenPos, windowPos;
+    double wheelDelta;
+    uint32_t keyState;
+  } seen;
   viewHandler->setCallback(QeMouseWheelEvent::staticMetaClass(), [](QeViewLink*, QeEvent* e) {
-    seen = *static_cast<QeMouseWheelEvent*>(e);
+    auto* w = static_cast<QeMouseWheelEvent*>(e);
+    seen = {w->screenPos, w->windowPos, w->wheelDelta, w->keyState};
   });
   RECT wr;
   GetWindowRect(hwnd, &wr);
