@@ -116,6 +116,21 @@ TEST_F(DefaultHandlers, HoverMovesBetweenSiblingsAndAResizeLeavesAllButTheBottom
   EXPECT_EQ(view->sceneArea(), QeRectF(0, 0, 220, 120));
 }
 
+TEST_F(DefaultHandlers, HoverCatchesUpAfterAGrabEnds) {
+  QeGraphicsItem* button = item(L"b", nullptr, 10, 10, 50, 30);
+  button->setFocusPolicy(2);
+  QeGraphicsItem* other = item(L"o", nullptr, 100, 10, 50, 30);
+  for (QeGraphicsItem* i : {button, other}) i->setFlag(QeGraphicsItem::kHover, true);
+  run({{WM_MOUSEMOVE, 20, 20}, {WM_LBUTTONDOWN, 20, 20}, {WM_MOUSEMOVE, 110, 20}});
+  // While the button holds the grab the hover stays with it.
+  EXPECT_EQ(seen, (std::vector<std::string>{"b:HoverEnter", "b:MouseDown"}));
+  seen.clear();
+  run({{WM_LBUTTONUP, 110, 20}});
+  // The scene handler lets the grab go and updates the hover before the release reaches b.
+  EXPECT_EQ(seen, (std::vector<std::string>{"b:HoverLeave", "o:HoverEnter", "b:MouseUp"}));
+  EXPECT_EQ(scene->roleItem(QeGraphicsScene::HoverRole), other);
+}
+
 TEST_F(DefaultHandlers, AClickGivesTheFocusAndAClickOnNothingTakesItAway) {
   QeGraphicsItem* edit = new QeGraphicsItem();
   edit->setFlag(QeGraphicsItem::kFocusable, true);

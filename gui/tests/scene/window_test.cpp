@@ -43,6 +43,37 @@ TEST_F(NativeWindow, UserMessagesReturnTheAcceptedEventsResult) {
   EXPECT_EQ(GetClassLongPtrW(hwnd, GCLP_HCURSOR), 0);
 }
 
+TEST_F(NativeWindow, CommandsAnswerOnlyWhenAcceptedAndMovesReportTheWindowRectangle) {
+  static QeRect moved;
+  viewHandler->setCallback(QeWinCommandEvent::staticMetaClass(), [](QeViewLink*, QeEvent* e) {
+    auto* c = static_cast<QeWinCommandEvent*>(e);
+    if (c->wParam != 7) return;
+    c->result = 1234;
+    c->setAccepted(true);
+  });
+  viewHandler->setCallback(QeMoveEvent::staticMetaClass(), [](QeViewLink*, QeEvent* e) {
+    moved = static_cast<QeMoveEvent*>(e)->windowRect;
+  });
+  EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 7, 0), 1234);
+  EXPECT_EQ(SendMessageW(hwnd, WM_COMMAND, 8, 0), 0);  // left to the default procedure
+  SendMessageW(hwnd, WM_MOVE, 0, MAKELPARAM(-40, 30));
+  EXPECT_EQ(moved, QeRect(-40, 30, 159, 129));  // 200 x 100 from the signed position
+}
+
+TEST_F(NativeWindow, ShowingTellsTheViewWithTheShowCommand) {
+  static int shown = -1;
+  viewHandler->setCallback(QeWinOnShowEvent::staticMetaClass(), [](QeViewLink*, QeEvent* e) {
+    shown = static_cast<QeWinOnShowEvent*>(e)->shown;
+  });
+  view->show(SW_HIDE, QeRect(100, 100, 299, 199));
+  EXPECT_EQ(shown, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(hwnd));
+  EXPECT_EQ(view->window()->winId(), hwnd);  // the same native window
+  RECT r;
+  GetWindowRect(hwnd, &r);
+  EXPECT_EQ(r.right - r.left, 200);
+}
+
 TEST_F(NativeWindow, HitTestsDefaultToTheCaptionAndTakeTheEventsAnswer) {
   QeWindow bare;
   bare.show(SW_HIDE, QeRect(0, 0, 49, 49));
