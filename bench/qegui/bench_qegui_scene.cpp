@@ -13,6 +13,7 @@
 #include "qegui/QePaintEngine.h"
 #include "qegui/QePainter.h"
 #include "qegui/QeSimpleItems.h"
+#include "qegui/QeTransform.h"
 
 namespace {
 
@@ -47,19 +48,23 @@ int main(int argc, char** argv) {
     std::printf("GDI+ did not start\n");
     return 1;
   }
-  {
-    // The painting device alone: 1,000 rectangle fills into the back buffer, no scene.
+  for (bool translated : {false, true}) {
+    // The painting device alone: 1,000 rectangle fills into the back buffer, no scene; with and
+    // without a world translation set before each fill (as the scene does for every item).
     QeBackBuffer buffer;
     buffer.resize(QeSize(kWidth, kHeight));
     buffer.begin();
     const double t0 = nowMs();
     for (int i = 0; i < rounds; ++i) {
       QePainter painter(&buffer);
-      for (int k = 0; k < kPanels * (kCellsPerPanel + 1); ++k)
+      for (int k = 0; k < kPanels * (kCellsPerPanel + 1); ++k) {
+        if (translated) painter.setTransform(QeTransform::makeTranslation(k % 7, 1));
         painter.fillRect(QeRectF((k % 32) * 20, (k / 32) * 15, 17, 13), QeColor(200, k % 255, 60));
+      }
       buffer.end();
     }
-    std::printf("device only, 1,000 fills:       %8.3f ms per pass\n", (nowMs() - t0) / rounds);
+    std::printf("device only, 1,000 fills%s: %8.3f ms per pass\n",
+                translated ? ", translated" : ",           ", (nowMs() - t0) / rounds);
   }
   for (bool layers : {false, true}) {
     std::printf("-- %s\n", layers ? "40 cells through half-opacity layers" : "all opaque");
