@@ -109,6 +109,15 @@ def installer_copy(prefix, bin_dir, data=None):
     return path
 
 
+def wait_login_window(ui, timeout=180000):
+    """The login window of the client an install started; on a time-out the error names the
+    windows that were there."""
+    try:
+        return ui.wait_window(layout=LOGIN, timeout=timeout)
+    except AssertionError as e:
+        raise AssertionError("%s; windows: %r" % (e, ui.cmd("list", check=False, visible="any")))
+
+
 def write_server_ini(folder, service=None):
     """The client's configuration file, which lives beside its program (the payload has none):
     the local service, or a closed local port when the case logs in nowhere."""
@@ -143,11 +152,14 @@ def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_lo
     assert prefix.run(setup, ["-silence", INSTALL]) == 0
 
     assert_payload_installed(folder, payload)
-    manifest = open(os.path.join(folder, "install.lst"), encoding="utf-8").read().split("\r\n")
-    assert sorted(line for line in manifest if line and not line.startswith("?")) == \
-        sorted(os.listdir(payload))
+    # The manifest lists the payload; the folder was there before (it held server.ini).
+    with open(os.path.join(folder, "install.lst"), "rb") as f:
+        manifest = f.read().decode("utf-8").split("\r\n")
+    assert manifest[0] == "?folder=existing"
+    assert sorted(line for line in manifest[1:] if line) == sorted(os.listdir(payload))
 
-    # The registry values, as text and stored byte counts (no terminating zero).
+    # The registry values, as text and stored byte counts (written without a terminating zero;
+    # Wine's read-back may count room for one).
     install = INSTALL + "\\"
     client = install + "Tandrel.exe"
     expected = [
@@ -157,7 +169,9 @@ def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_lo
         (UNINSTALL_KEY, "URLInfoAbout", "http://www.zavire.com/"),
         (UNINSTALL_KEY, "DisplayVersion", "unknown"), (UNINSTALL_KEY, "DisplayIcon", client)]
     for key, value, text in expected:
-        assert prefix.readback("reg", key, value) == "%s\t%d" % (text, 2 * len(text)), value
+        got, stored = prefix.readback("reg", key, value).split("\t")
+        assert got == text, value
+        assert int(stored) in (2 * len(text), 2 * len(text) + 2), value
 
     # The four links, each started in the per-user data folder.
     data_dir = prefix.readback("folder", str(CSIDL["appdata"])) + r"\ZAVire\Tandrel"
@@ -173,8 +187,8 @@ def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_lo
 
     # The two firewall rules, through System32's netsh.
     netsh = prefix.readback("folder", str(CSIDL["system"])) + "\\netsh.exe"
-    with open(prefix.unix(r"C:\netsh_record.txt"), encoding="utf-8") as f:
-        lines = [line for line in f.read().split("\r\n") if line]
+    with open(prefix.unix(r"C:\netsh_record.txt"), "rb") as f:
+        lines = [line for line in f.read().decode("utf-8").split("\r\n") if line]
     rule = '"%s" advfirewall firewall add rule name="%s" program="%s" action=allow dir=' % (
         netsh, client, client)
     assert [line.lower() for line in lines] == [(rule + "in").lower(), (rule + "out").lower()]
@@ -182,7 +196,7 @@ def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_lo
     # The client the installer started shows its login window and logs in.
     ui = UiDriver(wine_run, bin_dir, env=prefix.env)
     try:
-        login = ui.wait_window(layout=LOGIN, timeout=180000)
+        login = wait_login_window(ui)
         ui.settext(LOGIN, "ctrlEditId", ACCOUNT[0], pid=login["pid"])
         ui.settext(LOGIN, "ctrlEditPassword", ACCOUNT[1], pid=login["pid"])
         ui.click(LOGIN, "ctrlBtnLogin", pid=login["pid"])
@@ -226,7 +240,7 @@ def test_reinstall_over_the_running_client_ends_it_and_moves_a_held_dll_aside(
     assert prefix.run(setup, ["-silence", INSTALL]) == 0
     ui = UiDriver(wine_run, bin_dir, env=prefix.env)
     try:
-        first = ui.wait_window(layout=LOGIN, timeout=180000)
+        first = wait_login_window(ui)
         # Another program keeps one of the client's libraries loaded from the install folder.
         holder = subprocess.Popen(
             [wine_run, os.path.join(bin_dir, "setup_dll_holder.exe"),
@@ -241,7 +255,7 @@ def test_reinstall_over_the_running_client_ends_it_and_moves_a_held_dll_aside(
             assert os.path.exists(os.path.join(folder, "vqnetwork.dll.old"))
             assert_payload_installed(folder, payload)
             # The reinstall started a client of its own.
-            second = ui.wait_window(layout=LOGIN, timeout=180000)
+            second = wait_login_window(ui)
             assert second["pid"] != first["pid"]
         finally:
             holder.stdin.close()
