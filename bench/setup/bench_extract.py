@@ -47,10 +47,12 @@ def main():
             check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
         lines = run.stdout.decode().split()
         best_ours = float(lines[lines.index("best") + 1])
+        decode = float(lines[lines.index("decode") + 1])
         size = os.path.getsize(archive)
         print("payload %d bytes packed" % size)
         print("7zz x -mmt=1   best of %d: %8.1f ms" % (rounds, best_7zz))
         print("our extractor  best of %d: %8.1f ms" % (rounds, best_ours))
+        print("  of which decoding (no writes): %8.1f ms" % decode)
         print("ratio (7zz / ours): %.2f  (goal >= 0.80)" % (best_7zz / best_ours))
     finally:
         shutil.rmtree(work, ignore_errors=True)

@@ -1,6 +1,7 @@
 // bench_setup_extract INSTALLER FOLDER [ROUNDS]: extracts the installer's payload (resource "ZIP"
 // 101, read from memory as the installer reads it) into FOLDER with the install code, ROUNDS
-// times (3 by default); prints "round <n> <milliseconds>" for each and "best <milliseconds>".
+// times (3 by default); prints "round <n> <milliseconds>" for each, "best <milliseconds>", and
+// "decode <milliseconds>": the best time to decode every item without writing anything.
 #include <windows.h>
 
 #include <cstdio>
@@ -46,5 +47,21 @@ int wmain(int argc, wchar_t** argv) {
     if (r == 0 || ms < best) best = ms;
   }
   printf("best %.1f\n", best);
+  double decodeBest = 0;
+  for (int r = 0; r < rounds; ++r) {
+    LARGE_INTEGER t0, t1;
+    QueryPerformanceCounter(&t0);
+    PayloadArchive archive;
+    if (archive.open(data, size) != SZ_OK) return 1;
+    for (size_t i = 0; i < archive.count(); ++i) {
+      const uint8_t* item = nullptr;
+      size_t itemSize = 0;
+      if (!archive.isDir(i) && archive.extract(i, &item, &itemSize) != SZ_OK) return 1;
+    }
+    QueryPerformanceCounter(&t1);
+    double ms = 1000.0 * static_cast<double>(t1.QuadPart - t0.QuadPart) / freq.QuadPart;
+    if (r == 0 || ms < decodeBest) decodeBest = ms;
+  }
+  printf("decode %.1f\n", decodeBest);
   return 0;
 }

@@ -37,7 +37,7 @@ set(_payload_dir ${CMAKE_CURRENT_BINARY_DIR}/jzsetup_payload)
 add_custom_command(OUTPUT ${_payload_dir}/bin.7z
   COMMAND ${CMAKE_COMMAND} -E make_directory ${_payload_dir}
   COMMAND ${SETUP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/payload/stage_payload.py ${_payload_dir}
-          ${_payload_arch} ${SETUP_7ZZ} ${SETUP_PAYLOAD_FILES}
+          ${_payload_arch} ${SETUP_7ZZ} ${CMAKE_STRIP} ${SETUP_PAYLOAD_FILES}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/payload/stage_payload.py
           ${CMAKE_CURRENT_SOURCE_DIR}/payload/pe_image.py ${SETUP_PAYLOAD_FILES}
   COMMENT "Staging and packing the installer's payload")
