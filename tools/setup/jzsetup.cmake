@@ -59,7 +59,29 @@ add_custom_command(OUTPUT ${_jzsetup_rc}
           ${CMAKE_CURRENT_SOURCE_DIR}/res/setup.manifest ${_jzsetup_icon}
           ${_payload_dir}/bin.7z
   COMMENT "Compiling the installer's resources")
+# GDI+ is not one of the DLLs Windows always takes from System32: loaded before the entry, it
+# would be searched for in the installer's own (download) folder first. It is delay-loaded, so
+# that it loads on the first call, after the entry has limited the search to System32.
+string(REPLACE "windres" "dlltool" _dlltool "${CMAKE_RC_COMPILER}")
+string(REPLACE "windres" "nm" _nm "${CMAKE_RC_COMPILER}")
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+  set(_triple x86_64-w64-mingw32)
+else()
+  set(_triple i686-w64-mingw32)
+endif()
+set(_gdiplus_delay ${CMAKE_CURRENT_BINARY_DIR}/libgdiplus_delay.a)
+add_custom_command(OUTPUT ${_gdiplus_delay}
+  COMMAND ${SETUP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/payload/make_delaylib.py ${_nm}
+          ${_dlltool} /usr/${_triple}/lib/libgdiplus.a gdiplus.dll ${_gdiplus_delay}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/payload/make_delaylib.py
+  COMMENT "Making the delay-load library of gdiplus.dll")
+add_custom_target(jzsetup_gdiplus_delay DEPENDS ${_gdiplus_delay})
+
 add_executable(jzsetup WIN32 jzsetup/jzsetup_main.cpp ${_jzsetup_rc})
+add_dependencies(jzsetup jzsetup_gdiplus_delay)
+# Whole: its thunks take the GDI+ names before the ordinary import library is searched.
+target_link_libraries(jzsetup PRIVATE -Wl,--whole-archive ${_gdiplus_delay}
+                      -Wl,--no-whole-archive)
 add_dependencies(jzsetup jzsetup_payload)
 target_link_libraries(jzsetup PRIVATE setupcontrol)
 # A single file: the C and C++ runtimes are linked in, so nothing but system DLLs is loaded

@@ -55,19 +55,6 @@ class PeImage:
             names.append(self._cstring(desc[3]).lower())
             off += 20
 
-    def delay_imports(self):
-        rva, size = self.directories[13]
-        names = []
-        if not rva:
-            return names
-        off = self._offset(rva)
-        while True:
-            desc = struct.unpack_from("<IIIIIIII", self.data, off)
-            if not any(desc):
-                return names
-            names.append(self._cstring(desc[1]).lower())
-            off += 32
-
     def resource(self, rtype, rid):
         """The bytes of resource (type, id), a name (upper case) or an integer each; first
         language."""

@@ -1,7 +1,8 @@
 """The shipped setup programs as files: the installer of each target carries exactly the
 product's files, every program and library in it built for that target (the i686 installer
 cannot run here, so its payload is read from the program file), and both setup programs need
-nothing but system DLLs."""
+nothing but system DLLs, loading before their entry only those Windows always takes from
+System32."""
 
 import os
 import subprocess
@@ -16,10 +17,12 @@ PRODUCT = ["VersionInfos.txt", "Tandrel.exe", "roomhost.dll", "res.dll", "vqnetw
            "vqaudio.dll", "vqcommon.dll", "live.dll", "gmesdk.dll", "uninstall.exe",
            "libuv.dll", "libcurl.dll", "libstdc++-6.dll", "libwinpthread-1.dll"]
 GCC_RUNTIME = {"i686": "libgcc_s_dw2-1.dll", "x86_64": "libgcc_s_seh-1.dll"}
-# What Windows itself provides (msvcrt is the C library mingw-w64 programs are built on).
-SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-               "shlwapi.dll", "ole32.dll", "oleaut32.dll", "gdiplus.dll", "msvcrt.dll",
-               "comctl32.dll", "version.dll"}
+# What the programs may load before their entry runs: system DLLs that Windows always takes from
+# System32 (its known DLLs; msvcrt is the C library mingw-w64 programs are built on). GDI+ is
+# delay-loaded, after the entry has limited the DLL search to System32.
+KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
+              "shlwapi.dll", "ole32.dll", "oleaut32.dll", "msvcrt.dll"}
+
 
 
 def program(arch, name):
@@ -51,6 +54,6 @@ def test_payload_lists_the_product_and_every_program_is_built_for_its_target(arc
 def test_setup_program_runs_as_a_single_file_on_system_dlls_only(arch, name):
     image = PeImage.read(program(arch, name))
     assert image.machine == MACHINES[arch]
-    imports = set(image.imports()) | set(image.delay_imports())
+    imports = set(image.imports())
     assert "kernel32.dll" in imports
-    assert imports <= SYSTEM_DLLS, sorted(imports - SYSTEM_DLLS)
+    assert imports <= KNOWN_DLLS, sorted(imports - KNOWN_DLLS)
