@@ -35,12 +35,15 @@ def windows_path(path):
 
 
 class Client:
-    """One Tandrel.exe run through exitcode.exe, which reports the whole exit code."""
+    """One Tandrel.exe run (or another program's: program=, a Windows path) through
+    exitcode.exe, which reports the whole exit code."""
 
-    def __init__(self, wine_run, bin_dir, app_dir, env, args=(), runner_args=()):
+    def __init__(self, wine_run, bin_dir, app_dir, env, args=(), runner_args=(), program=None):
+        if program is None:
+            program = windows_path(os.path.join(app_dir, "Tandrel.exe"))
         self.proc = subprocess.Popen(
             [wine_run, os.path.join(bin_dir, "exitcode.exe")] + list(runner_args)
-            + [windows_path(os.path.join(app_dir, "Tandrel.exe"))] + list(args),
+            + [program] + list(args),
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()

@@ -1,9 +1,10 @@
-// exitcode.exe [--hold-event NAME] PROGRAM [ARGS...]: runs the program, waits for it and prints its whole exit code
+// exitcode.exe [--hold-event NAME | --hold-mutex NAME] PROGRAM [ARGS...]: runs the program, waits for it and prints its whole exit code
 // as a signed decimal line (Wine hands Linux only the low 8 bits). Its own result is 0 when the
 // program ran, 1 when it could not be started. A line "kill" on its input, or the end of its
 // input, terminates the program (exit code 99), so a test never leaves a client behind.
 // --hold-event NAME keeps a named event of that name while the program runs (a kernel object
-// that is not a mutex, taking the name the program wants for its own mutex).
+// that is not a mutex, taking the name the program wants for its own mutex); --hold-mutex NAME
+// keeps a mutex of that name, as another instance of the program would.
 #include <windows.h>
 
 #include <cstdio>
@@ -33,8 +34,11 @@ static std::wstring quote(const wchar_t* arg) {
 
 int wmain(int argc, wchar_t** argv) {
   HANDLE held = nullptr;
-  if (argc >= 3 && wcscmp(argv[1], L"--hold-event") == 0) {
-    held = CreateEventW(nullptr, TRUE, FALSE, argv[2]);
+  const bool holdEvent = argc >= 3 && wcscmp(argv[1], L"--hold-event") == 0;
+  const bool holdMutex = argc >= 3 && wcscmp(argv[1], L"--hold-mutex") == 0;
+  if (holdEvent || holdMutex) {
+    held = holdEvent ? CreateEventW(nullptr, TRUE, FALSE, argv[2])
+                     : CreateMutexW(nullptr, FALSE, argv[2]);
     if (!held) {
       printf("start failed %lu\n", GetLastError());
       return 1;
@@ -43,7 +47,7 @@ int wmain(int argc, wchar_t** argv) {
     argv += 2;
   }
   if (argc < 2) {
-    fprintf(stderr, "usage: exitcode [--hold-event NAME] PROGRAM [ARGS...]\n");
+    fprintf(stderr, "usage: exitcode [--hold-event NAME | --hold-mutex NAME] PROGRAM [ARGS...]\n");
     return 1;
   }
   std::wstring line = quote(argv[1]);

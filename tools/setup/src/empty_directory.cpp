@@ -1,4 +1,15 @@
 #include "setup/file_ops.h"
+#include "setup/setup_log.h"
+
+bool deleteFileLogged(const std::wstring& path) {
+  if (DeleteFileW(path.c_str())) {
+    printLog(L"delete file %ls success", path.c_str());
+    return true;
+  }
+  printLog(L"delete file %ls fail, last error is %d", path.c_str(),
+           static_cast<int>(GetLastError()));
+  return false;
+}
 
 void emptyDirectory(const std::wstring& folder) {
   WIN32_FIND_DATAW fd;

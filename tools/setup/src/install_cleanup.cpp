@@ -9,8 +9,10 @@
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
 
-std::vector<std::wstring> readInstallManifest(const std::wstring& installDir) {
+std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
+                                              bool* createdFolder) {
   std::vector<std::wstring> items;
+  if (createdFolder) *createdFolder = false;
   HANDLE h = CreateFileW((installDir + kInstallManifestName).c_str(), GENERIC_READ,
                          FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (h == INVALID_HANDLE_VALUE) return items;
@@ -26,15 +28,19 @@ std::vector<std::wstring> readInstallManifest(const std::wstring& installDir) {
     if (end == std::string::npos) end = data.size();
     std::string line = data.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!line.empty()) items.push_back(toWideChar(line.c_str(), static_cast<int>(line.size()),
+    if (!line.empty() && line[0] == '?') {
+      if (createdFolder && line == kManifestCreatedLine) *createdFolder = true;
+    } else if (!line.empty()) items.push_back(toWideChar(line.c_str(), static_cast<int>(line.size()),
                                                   CP_UTF8));
     start = end + 1;
   }
   return items;
 }
 
-bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items) {
-  std::string data;
+bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
+                          bool createdFolder) {
+  std::string data = std::string(createdFolder ? kManifestCreatedLine : kManifestExistingLine) +
+                     "\r\n";
   for (const std::wstring& item : items)
     data += toMultiByte(item.c_str(), static_cast<int>(item.size()), CP_UTF8) + "\r\n";
   HANDLE h = CreateFileW((installDir + kInstallManifestName).c_str(), GENERIC_WRITE, 0, nullptr,
@@ -57,7 +63,9 @@ void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>
   const std::wstring update = updateCachePath(installDir);
   emptyDirectory(update);
   printLog(L"WQSetupCore::cleanUpFile, strUpdateCachePath=%ls", update.c_str());
-  DeleteFileW((installDir + L"oem.txt").c_str());
+  // A file of an earlier install only: a folder without a manifest may be the user's own.
+  if (GetFileAttributesW((installDir + kInstallManifestName).c_str()) != INVALID_FILE_ATTRIBUTES)
+    DeleteFileW((installDir + L"oem.txt").c_str());
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (installDir + L"oem.txt").c_str());
   DeleteFileW((cache + L"ProductInfo.txt").c_str());
@@ -68,6 +76,12 @@ void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>
   // Only what the product put there: the folder may be one the user typed and hold other data.
   std::vector<std::wstring> items = readInstallManifest(installDir);
   items.insert(items.end(), payloadItems.begin(), payloadItems.end());
+  removeListedItems(installDir, items);
+  printLog(L"WQSetupCore::cleanUpFile, clean old directories before install.");
+}
+
+void removeListedItems(const std::wstring& installDir, const std::vector<std::wstring>& items,
+                       const std::function<void(const std::wstring&)>& onFile) {
   std::vector<std::wstring> folders;
   for (std::wstring item : items) {
     for (wchar_t& c : item)
@@ -80,8 +94,14 @@ void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>
       folders.push_back(installDir + item);
       continue;
     }
-    DeleteFileW((installDir + item).c_str());
-    DeleteFileW((installDir + item + L".old").c_str());
+    const std::wstring path = installDir + item;
+    DWORD attrs = GetFileAttributesW(path.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    if (attrs != INVALID_FILE_ATTRIBUTES) {
+      deleteFileLogged(path);
+      if (onFile) onFile(path);
+    }
+    DeleteFileW((path + L".old").c_str());
     for (size_t s = item.rfind(L'\\'); s != std::wstring::npos && s > 0;
          s = item.rfind(L'\\', s - 1))
       folders.push_back(installDir + item.substr(0, s));
@@ -89,6 +109,9 @@ void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>
   // Deepest first; a folder that still holds anything stays.
   std::sort(folders.begin(), folders.end(),
             [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-  for (const std::wstring& f : folders) RemoveDirectoryW(f.c_str());
-  printLog(L"WQSetupCore::cleanUpFile, clean old directories before install.");
+  for (const std::wstring& f : folders) {
+    DWORD attrs = GetFileAttributesW(f.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_REPARSE_POINT))
+      RemoveDirectoryW(f.c_str());
+  }
 }

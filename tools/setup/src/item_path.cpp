@@ -38,20 +38,22 @@ ItemPlace mapItemPath(const std::wstring& installDir, const std::wstring& rawNam
   }
   std::wstring first = name.substr(0, slash);
   std::wstring rest = name.substr(slash + 1);
+  std::wstring base;
   if (compareNoCase(first, L"AppData") == 0) {
-    *target = setupCachePath(installDir) + rest;
+    base = setupCachePath(installDir);
   } else if (compareNoCase(first, L"TEMP") == 0) {
     wchar_t temp[260] = {};
     GetEnvironmentVariableW(L"TEMP", temp, 260);
-    std::wstring t = temp;
-    if (t.empty()) return ItemPlace::Refuse;
-    if (t.back() != L'\\') t += L'\\';
-    *target = t + rest;
+    base = temp;
+    if (base.empty()) return ItemPlace::Refuse;
+    if (base.back() != L'\\') base += L'\\';
   } else {
-    // Written with the installer's rights: never through a link planted in the folder.
-    if (passesThroughLink(installDir, rest)) return ItemPlace::Refuse;
-    *target = installDir + rest;
+    base = installDir;
   }
+  // Written with the installer's rights: never through a link planted below the folder (the
+  // cache and TEMP folders are the user's to write as much as the install folder).
+  if (passesThroughLink(base, rest)) return ItemPlace::Refuse;
+  *target = base + rest;
   wchar_t parent[MAX_PATH] = {};
   target->copy(parent, MAX_PATH - 1);
   PathRemoveFileSpecW(parent);

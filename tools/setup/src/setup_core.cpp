@@ -35,8 +35,9 @@ void WQSetupCore::forceQuit() { decompressor_->forceQuit(); }
 
 void WQSetupCore::setInstallPath(const std::wstring& text) {
   installDir_ = settleInstallPath(text);
-  ensureDirectory(installDir_);
-  decompressor_->setInstallDir(installDir_);
+  const bool existed = GetFileAttributesW(installDir_.c_str()) != INVALID_FILE_ATTRIBUTES;
+  const bool created = ensureDirectory(installDir_) && !existed;
+  decompressor_->setInstallDir(installDir_, created);
 }
 
 std::wstring WQSetupCore::clientPath() const { return clientExePath(installDir_); }

@@ -31,8 +31,9 @@ std::vector<std::wstring> installFolderItems(PayloadArchive& archive) {
 
 WQSetupDecompressor::~WQSetupDecompressor() { SetupWorkerThread::stop(); }
 
-void WQSetupDecompressor::setInstallDir(const std::wstring& folder) {
+void WQSetupDecompressor::setInstallDir(const std::wstring& folder, bool createdFolder) {
   installDir_ = folder;
+  createdFolder_ = createdFolder;
   if (installDir_.empty() || installDir_.back() != L'\\') installDir_ += L'\\';
 }
 
@@ -72,11 +73,14 @@ bool WQSetupDecompressor::decompress(const ICancelCheck* cancel) {
     return false;
   }
   std::vector<std::wstring> items = installFolderItems(archive);
+  // A folder an earlier install created stays the product's across reinstalls.
+  bool earlierCreated = false;
+  readInstallManifest(installDir_, &earlierCreated);
   cleanUpFile(installDir_, items);
   CDiskOutputer out(installDir_, listener_, cancel);
   res = runExtraction(archive, out, cancel);
   if (res != SZ_OK) return false;
-  writeInstallManifest(installDir_, out.installedItems());
+  writeInstallManifest(installDir_, out.installedItems(), createdFolder_ || earlierCreated);
   return true;
 }
 

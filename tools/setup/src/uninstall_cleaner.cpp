@@ -1,3 +1,4 @@
+#include "setup/install_cleanup.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_workers.h"
 
@@ -56,10 +57,23 @@ void WQFileCleaner::execute() {
     return;
   }
   accepted_.store(true);
+  // The whole folder is the product's only when the installer created it. A folder the user
+  // already had keeps everything the product did not put there.
+  bool createdFolder = false;
+  std::vector<std::wstring> items = readInstallManifest(path_, &createdFolder);
   _notifyProgress(path_ + L"UnInstall.exe");
-  terminatePathProcesses(path_);
-  printLog(L"Begin delete files, directory is %ls", path_.c_str());
-  deleteDirectoryTree(path_, [this](const std::wstring& file) { _notifyProgress(file); });
+  auto onFile = [this](const std::wstring& file) { _notifyProgress(file); };
+  if (createdFolder) {
+    terminatePathProcesses(path_);
+    printLog(L"Begin delete files, directory is %ls", path_.c_str());
+    deleteDirectoryTree(path_, onFile);
+  } else {
+    terminatePathProcesses(path_, &items);
+    printLog(L"Begin delete files, directory is %ls (the product's files only)", path_.c_str());
+    items.push_back(L"uninstall.exe");
+    items.push_back(kInstallManifestName);
+    removeListedItems(path_, items, onFile);
+  }
   printLog(L"End delete files.");
   if (!RemoveDirectoryW(path_.c_str()))
     printLog(L"RemoveDirectory %ls fail, last error is %d", path_.c_str(),

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "setup/client_process.h"
+#include "setup/file_ops.h"
 #include "setup/install_cleanup.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
@@ -25,7 +26,7 @@ bool isPlainFile(const std::wstring& path) {
          !(attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
-bool firstModuleFolder(DWORD pid, std::wstring* folder) {
+bool firstModulePath(DWORD pid, std::wstring* program) {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
   if (snap == INVALID_HANDLE_VALUE) return false;
   MODULEENTRY32W me = {};
@@ -33,11 +34,18 @@ bool firstModuleFolder(DWORD pid, std::wstring* folder) {
   bool ok = Module32FirstW(snap, &me) != FALSE;
   CloseHandle(snap);
   if (!ok) return false;
-  std::wstring path = me.szExePath;
-  size_t slash = path.rfind(L'\\');
-  if (slash == std::wstring::npos) return false;
-  *folder = path.substr(0, slash + 1);
-  return true;
+  *program = me.szExePath;
+  return program->rfind(L'\\') != std::wstring::npos;
+}
+
+bool isListedProgram(const std::wstring& dir, const std::wstring& program,
+                     const std::vector<std::wstring>& programs) {
+  for (std::wstring item : programs) {
+    for (wchar_t& c : item)
+      if (c == L'/') c = L'\\';
+    if (compareNoCase(dir + item, program) == 0) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -61,7 +69,7 @@ bool isProductFolder(const std::wstring& folder) {
   return isPlainFile(clientExePath(dir)) || isPlainFile(dir + kInstallManifestName);
 }
 
-int terminatePathProcesses(const std::wstring& folder) {
+int terminatePathProcesses(const std::wstring& folder, const std::vector<std::wstring>* programs) {
   const std::wstring dir = withBackslash(folder);
   if (dir.empty()) return 0;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -72,9 +80,13 @@ int terminatePathProcesses(const std::wstring& folder) {
   pe.dwSize = sizeof pe;
   for (BOOL more = Process32FirstW(snap, &pe); more; more = Process32NextW(snap, &pe)) {
     if (pe.th32ProcessID == self || pe.th32ProcessID == 0) continue;
-    std::wstring processFolder;
-    if (!firstModuleFolder(pe.th32ProcessID, &processFolder)) continue;
-    if (compareNoCase(processFolder, dir) != 0) continue;
+    std::wstring program;
+    if (!firstModulePath(pe.th32ProcessID, &program)) continue;
+    if (programs) {
+      if (!isListedProgram(dir, program, *programs)) continue;
+    } else if (compareNoCase(program.substr(0, program.rfind(L'\\') + 1), dir) != 0) {
+      continue;
+    }
     ++found;
     HANDLE h = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pe.th32ProcessID);
     if (!h) {
@@ -122,12 +134,7 @@ void deleteDirectoryTree(const std::wstring& folder,
       RemoveDirectoryW(path.c_str());
       continue;
     }
-    if (DeleteFileW(path.c_str())) {
-      printLog(L"delete file %ls success", path.c_str());
-    } else {
-      printLog(L"delete file %ls fail, last error is %d", path.c_str(),
-               static_cast<int>(GetLastError()));
-    }
+    deleteFileLogged(path);
     if (onFile) onFile(path);
   } while (FindNextFileW(find, &fd));
   FindClose(find);

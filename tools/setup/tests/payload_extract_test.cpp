@@ -79,6 +79,28 @@ TEST(ExtractArchive, WritesEveryItemByteIdenticalWhereItsFirstFolderSays) {
     EXPECT_EQ(listener.progress[i], std::make_pair(static_cast<int>(i), 12));
 }
 
+// The fixture planted links below the install folder, the setup cache folder of
+// C:\setup_links\linkcache and a TEMP folder: items are never written through them.
+TEST(MapItemPath, NoFirstFolderIsWrittenThroughALink) {
+  SetEnvironmentVariableW(L"TEMP", L"C:\\setup_links\\tree");
+  struct Case {
+    const wchar_t* installDir;
+    const wchar_t* name;
+    ItemPlace place;
+  } cases[] = {
+      {L"C:\\setup_links\\install\\", L"InstallDir\\nested\\x.txt", ItemPlace::Refuse},
+      {L"C:\\setup_links\\linkcache\\", L"AppData\\linked\\x.txt", ItemPlace::Refuse},
+      {L"C:\\setup_links\\linkcache\\", L"TEMP\\link_top\\x.txt", ItemPlace::Refuse},
+      {L"C:\\setup_links\\linkcache\\", L"TEMP\\sub\\x.txt", ItemPlace::Write},
+  };
+  for (const Case& c : cases) {
+    std::wstring target;
+    EXPECT_EQ(mapItemPath(c.installDir, c.name, &target), c.place)
+        << toMultiByte(c.name, -1, CP_UTF8);
+  }
+  EXPECT_FALSE(fileExists(L"C:\\setup_links\\victim\\x.txt"));
+}
+
 TEST(ExtractArchive, RefusesItemNamesThatLeaveTheFolder) {
   for (int id : {102, 103}) {
     std::string archive = resourceBytes(id);

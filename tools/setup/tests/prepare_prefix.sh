@@ -23,3 +23,14 @@ rm -f "$prefix/drive_c/netsh_record.txt"
 mkdir -p "$base/victim2" "$base/install"
 echo keep > "$base/victim2/data.bin"
 ln -s "$base/victim2" "$base/install/nested"
+
+# A link inside the setup cache folder of C:\setup_links\linkcache (the cache folder is named by
+# the MD5 of the folder's normalised spelling).
+digest=$(printf '%s' 'c:\setup_links\linkcache' | md5sum | cut -c1-32)
+for roaming in "$prefix"/drive_c/users/*/AppData/Roaming; do
+  [ -d "$roaming" ] || continue
+  cache="$roaming/ZAVire/Tandrel/setup/$digest"
+  mkdir -p "$cache"
+  rm -rf "$cache/linked"
+  ln -s "$base/victim" "$cache/linked"
+done

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Prepares the Wine prefix for the uninstaller's tests: a product folder holding Unix symbolic
+# Prepares the Wine prefix for the uninstaller's tests: a product folder (created by the
+# installer, as its manifest says) holding Unix symbolic
 # links to a folder outside it (seen by Windows code as directory reparse points). Wine 8 shows a
 # link to a file as a plain file and deletes its target, so no such link is made here.
 set -e
@@ -10,6 +11,7 @@ rm -rf "$base"
 mkdir -p "$base/victim" "$base/install/sub"
 echo keep > "$base/victim/precious.txt"
 echo product > "$base/install/Tandrel.exe"
+printf '?folder=created\r\nTandrel.exe\r\n' > "$base/install/install.lst"
 echo x > "$base/install/sub/a.txt"
 ln -s "$base/victim" "$base/install/link_top"
 ln -s "$base/victim" "$base/install/sub/link_nested"

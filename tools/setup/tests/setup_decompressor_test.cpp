@@ -67,6 +67,19 @@ TEST(SetupDecompressor, ReplacesTheProductsEarlierFilesAndKeepsForeignOnes) {
   EXPECT_FALSE(contains(manifest, L"old_product.dll"));
 }
 
+// "oem.txt" is a file of an earlier install: in a folder without an install manifest it may be
+// the user's own and stays.
+TEST(CleanUpFile, OemFileGoesOnlyFromAFolderAnEarlierInstallListed) {
+  useOwnTemp(L"oem");
+  for (bool earlierInstall : {true, false}) {
+    std::wstring install = scratchFolder(earlierInstall ? L"oem_installed" : L"oem_user");
+    ASSERT_TRUE(writeAll(install + L"oem.txt", "oem"));
+    if (earlierInstall) ASSERT_TRUE(writeInstallManifest(install, {L"Tandrel.exe"}));
+    cleanUpFile(install, {L"Tandrel.exe"});
+    EXPECT_EQ(fileExists(install + L"oem.txt"), !earlierInstall) << earlierInstall;
+  }
+}
+
 TEST(SetupDecompressor, ThreadRunReportsProgressAndFinish) {
   std::wstring install = scratchFolder(L"async");
   useOwnTemp(L"async");

@@ -123,8 +123,8 @@ DWORD runAndWait(const std::wstring& exe, const std::wstring& args, DWORD ms) {
   return code;
 }
 
-// A product folder with the real uninstaller and the runtime DLLs it needs, as an install
-// leaves it.
+// A product folder the installer created, with the real uninstaller and the runtime DLLs it
+// needs, as an install leaves it.
 std::wstring installedFolder(const std::wstring& name) {
   std::wstring dir = scratchFolder(name) + L"Tandrel\\";
   ensureDirectory(dir);
@@ -132,7 +132,7 @@ std::wstring installedFolder(const std::wstring& name) {
   CopyFileW((bin + L"uninstall.exe").c_str(), (dir + L"uninstall.exe").c_str(), FALSE);
   for (const wchar_t* dll : {L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"})
     CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
-  writeAll(dir + L"install.lst", "Tandrel.exe\r\nuninstall.exe\r\n");
+  writeAll(dir + L"install.lst", "?folder=created\r\nTandrel.exe\r\nuninstall.exe\r\n");
   ensureDirectory(dir + L"res");
   writeAll(dir + L"res\\skin.dat", "skin");
   return dir;

@@ -12,11 +12,12 @@ namespace {
 
 std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
 
-// A folder that holds the product: its client program file and the install manifest.
+// A folder the installer created for the product: its client program file and the install
+// manifest saying so.
 std::wstring productFolder(const std::wstring& name) {
   std::wstring dir = scratchFolder(name);
   writeAll(dir + L"Tandrel.exe", "MZ");
-  writeAll(dir + L"install.lst", "Tandrel.exe\r\n");
+  writeAll(dir + L"install.lst", "?folder=created\r\nTandrel.exe\r\n");
   return dir;
 }
 
@@ -128,6 +129,56 @@ TEST(UninstallCleaner, FolderWithoutTheProductIsRefusedAndKeepsEverything) {
   EXPECT_EQ(listener.cleanFinished, 0);
   TerminateProcess(editor, 0);
   CloseHandle(editor);
+}
+
+// A folder the user already had: only the product's files go (its manifest items, their ".old"
+// files, the manifest and the uninstaller), the folder only when nothing else is left, and only
+// programs that are manifest items are ended.
+TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
+  struct Case {
+    const wchar_t* name;
+    bool userDocument;
+  } cases[] = {{L"had_with_doc", true}, {L"had_empty", false}};
+  for (const Case& c : cases) {
+    std::wstring dir = scratchFolder(c.name);
+    ASSERT_TRUE(ensureDirectory(dir + L"plugins"));
+    ASSERT_TRUE(writeAll(dir + L"plugins\\voice.dll", "p"));
+    ASSERT_TRUE(writeAll(dir + L"roomhost.dll.old", "old"));
+    ASSERT_TRUE(writeAll(dir + L"uninstall.exe", "u"));
+    ASSERT_TRUE(writeAll(dir + L"install.lst",
+                         "?folder=existing\r\nTandrel.exe\r\nroomhost.dll\r\n"
+                         "plugins\\voice.dll\r\nplugins\\\r\nuninstall.exe\r\n"));
+    ASSERT_TRUE(writeAll(dir + L"roomhost.dll", "r"));
+    HANDLE client = startClient(dir);
+    HANDLE editor = nullptr;
+    if (c.userDocument) {
+      ASSERT_TRUE(writeAll(dir + L"thesis.doc", "mine"));
+      editor = startProgramAs(dir, L"editor.exe");
+      ASSERT_NE(editor, nullptr);
+    }
+    ASSERT_NE(client, nullptr);
+    RecordingListener listener;
+    WQFileCleaner cleaner;
+    cleaner.setListener(&listener);
+    cleaner.setPath(dir);
+    cleaner.runWorker(false);
+
+    EXPECT_TRUE(cleaner.accepted());
+    EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+    for (const wchar_t* gone : {L"Tandrel.exe", L"roomhost.dll", L"roomhost.dll.old",
+                                L"plugins", L"uninstall.exe", L"install.lst"})
+      EXPECT_FALSE(fileExists(dir + gone)) << utf8(gone);
+    EXPECT_EQ(listener.cleanFinished, 1);
+    if (c.userDocument) {
+      EXPECT_EQ(readAll(dir + L"thesis.doc"), "mine");
+      EXPECT_TRUE(processRunning(editor));
+      TerminateProcess(editor, 0);
+      CloseHandle(editor);
+    } else {
+      EXPECT_FALSE(fileExists(dir));
+    }
+    CloseHandle(client);
+  }
 }
 
 TEST(ProductFolder, Table) {

@@ -2,27 +2,12 @@
 // uninstaller's windows, which this build does not have yet, and say so instead of pretending.
 #include <windows.h>
 
+#include "setup/dll_search.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_control.h"
 
-namespace {
-
-// DLLs are loaded from System32 only: the temporary copy runs elevated from a folder below the
-// user's data folder, where anybody running as the user could drop a DLL.
-void restrictDllSearch() {
-  typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  auto fn = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
-                         GetProcAddress(kernel, "SetDefaultDllDirectories")))
-                   : nullptr;
-  if (fn) fn(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
-  SetDllDirectoryW(L"");
-}
-
-}  // namespace
-
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
-  restrictDllSearch();
+  restrictDllSearchToSystem32();
   setLogFileName(L"unistV2.log");
   printLog(L"\r\n\r\nUninstall start, command line is %ls", commandLine);
   {

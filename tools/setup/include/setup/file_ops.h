@@ -9,6 +9,8 @@ void emptyDirectory(const std::wstring& folder);
 // True when a folder on the way from base to base + relative (the last element excluded) is a
 // junction or symbolic link: a path through it may land anywhere.
 bool passesThroughLink(const std::wstring& base, const std::wstring& relative);
+// DeleteFileW with one log line saying whether it worked; true when the file is gone.
+bool deleteFileLogged(const std::wstring& path);
 // Shell rename, then MoveFileW; 0 on success, else the move's error code (1 when that is 0).
 int renameFile(const std::wstring& from, const std::wstring& to);
 // First top-level window of the process whose class name equals className (no case).

@@ -1,15 +1,30 @@
 // Clearing the per-install caches and the product's earlier files before an install.
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
 // The list of what an install wrote into the install folder, one relative path a line (UTF-8).
+// Its first line tells whether the installer created the folder: only then is the whole folder
+// the product's to remove. The line starts with "?", which no file name can hold.
 constexpr const wchar_t kInstallManifestName[] = L"install.lst";
+constexpr const char kManifestCreatedLine[] = "?folder=created";
+constexpr const char kManifestExistingLine[] = "?folder=existing";
 
-std::vector<std::wstring> readInstallManifest(const std::wstring& installDir);
-bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items);
+// The items; *createdFolder (when given) is true only when the manifest says the installer
+// created the folder (a missing manifest or line counts as not created).
+std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
+                                              bool* createdFolder = nullptr);
+bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
+                          bool createdFolder = false);
 
 // Empties the setup and update caches of this install folder and removes the product's files
 // from the install folder: the previous install's manifest entries and the new payload's
 // install-folder items, with their ".old" leftovers. Nothing else in the folder is touched.
 void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>& payloadItems);
+
+// Deletes the listed items of installDir (relative paths, folders ending in "\\") with their
+// ".old" files, never through a link, then the folders on their way that are left empty,
+// deepest first. onFile (when given) gets each file's path after its delete was tried.
+void removeListedItems(const std::wstring& installDir, const std::vector<std::wstring>& items,
+                       const std::function<void(const std::wstring&)>& onFile = nullptr);

@@ -28,7 +28,9 @@ public:
   void forceQuit();
   bool isCancelled() const override { return stopRequested(); }
 
-  void setInstallDir(const std::wstring& folder);
+  // createdFolder: the installer made the folder for this install (recorded in the manifest, so
+  // that a removal deletes the whole folder only then).
+  void setInstallDir(const std::wstring& folder, bool createdFolder = false);
   const std::wstring& installDir() const { return installDir_; }
 
 protected:
@@ -43,5 +45,6 @@ private:
 
   ISetupListener* listener_ = nullptr;
   std::wstring installDir_;
+  bool createdFolder_ = false;
   std::atomic<bool> forceQuit_{false};
 };

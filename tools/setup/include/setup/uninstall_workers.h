@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "setup/uninstall_interfaces.h"
 #include "setup/worker_thread.h"
@@ -19,8 +20,10 @@ bool isProductFolder(const std::wstring& folder);
 
 // Ends every process (but this one) whose program file lies directly in folder (trailing
 // backslash or not; sub-folders don't match): 500 ms to end by itself, then TerminateProcess.
-// Returns how many were found.
-int terminatePathProcesses(const std::wstring& folder);
+// With programs given, only processes whose program file is folder + one of them (relative
+// paths, any case) are ended. Returns how many were found.
+int terminatePathProcesses(const std::wstring& folder,
+                           const std::vector<std::wstring>* programs = nullptr);
 
 // Deletes everything below folder, calling onFile with each file's path after its delete was
 // tried. Links (junctions, symbolic links) are removed as links, never entered.

@@ -1,0 +1,14 @@
+#include "setup/dll_search.h"
+
+#include <windows.h>
+
+void restrictDllSearchToSystem32() {
+  typedef BOOL(WINAPI * SetDefaultDllDirectoriesFn)(DWORD);
+  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+  // Looked up at run time: a system without it would refuse to start a program importing it.
+  auto fn = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFn>(reinterpret_cast<void*>(
+                         GetProcAddress(kernel, "SetDefaultDllDirectories")))
+                   : nullptr;
+  if (fn) fn(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
+  SetDllDirectoryW(L"");
+}
