@@ -7,8 +7,8 @@
 
 #include "FrameworkContext.h"
 #include "LogStream.h"
-#include "LoginNetwork.h"
-#include "UpdateReport.h"
+#include "login/LoginNetwork.h"
+#include "update/UpdateReport.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "vqcommon/text.h"

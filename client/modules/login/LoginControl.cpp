@@ -1,14 +1,15 @@
-#include "LoginControl.h"
+#include "login/LoginControl.h"
 
 #include <map>
 
 #include "FrameworkContext.h"
-#include "LoginKey.h"
-#include "LoginStates.h"
-#include "TokenLibrary.h"
+#include "login/LoginKey.h"
+#include "login/LoginStates.h"
+#include "login/TokenLibrary.h"
 #include "http/HttpRequest.h"
 #include "log/WriteLog.h"
 #include "socket/ServerSocket.h"
+#include "socket/WireEvents.h"
 #include "user_status.ext.pb.h"
 #include "vqcommon/json.h"
 #include "vqcommon/text.h"
@@ -103,7 +104,8 @@ void LoginControl::sendLoginCall(bool automatic) {
   request.set_key(loginKey());
   request.set_devicetype(static_cast<pb::DeviceType>(DEVICE_TYPE_WINDOWS_ASSISTANT));
   request.set_deviceid(std::to_string(machineId));
-  FrameworkContext::instance().getSocket()->sendRpc("Login", request, 1, USER_STATUS_OBJECT);
+  FrameworkContext::instance().getSocket()->sendRpc(wire::LoginReply::kMethod, request, 1,
+                                                    wire::kUserStatusObject);
   writeLog("LoginControl::sendLoginCall", kFile, __LINE__, LOG_INFO,
            automatic ? "login:  auto key login" : "login:  use key login");
 }

@@ -1,4 +1,4 @@
-#include "LoginKey.h"
+#include "login/LoginKey.h"
 
 #include <cerrno>
 #include <climits>
