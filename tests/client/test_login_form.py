@@ -70,8 +70,9 @@ def test_redirect_out_of_https_is_refused(make_driver, service, connect, status)
     assert not [e for e in service.find("http") if e["listener"] == "plain"]
 
 
-@pytest.mark.parametrize("pad, states", [(1 << 20, [17]), (8 << 20, [-1])],
-                         ids=["oneMiB", "eightMiB"])
+# Six MiB is past the request's cap but within what the JSON reader would still take.
+@pytest.mark.parametrize("pad, states", [(1 << 20, [17]), (6 << 20, [-1])],
+                         ids=["oneMiB", "sixMiB"])
 def test_long_reply_body_fails_the_request(make_driver, service, connect, pad, states):
     service.call("script_http", route="login", replies=[{"body": {"code": 1}, "pad": pad}])
     driver = make_driver()
