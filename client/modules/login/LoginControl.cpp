@@ -11,7 +11,6 @@
 #include "socket/ServerSocket.h"
 #include "socket/WireEvents.h"
 #include "user_status.ext.pb.h"
-#include "vqcommon/json.h"
 #include "vqcommon/text.h"
 #include "vqcommon/util.h"
 
@@ -51,19 +50,13 @@ void LoginControl::onHttpLoginData(const char* data, int length, void* user) {
 void LoginControl::handleHttpLogin(const char* data, int length) {
   timer_.stop();
   timer_.name = "LOGIN_ID";
-  std::string body(data, static_cast<size_t>(length));
-  JZJsonRW json;
-  std::wstring codeText;
-  int code = -1;
-  if (!json.load(body.c_str(), false) || !json.get("code", codeText) ||
-      !parseReplyCode(codeText, code))
-    code = -1;
+  LoginReplyText reply = readLoginReply(std::string(data, static_cast<size_t>(length)));
+  int code = reply.code;
 
   switch (code) {
     case 0: {
-      std::wstring keyText;
-      if (!json.get("key", keyText)) break;  // no key: nothing happens
-      std::string key = JZ::text::toNarrowString(keyText.c_str(), -1, CP_UTF8);
+      if (!reply.hasKey) break;  // no key: nothing happens
+      const std::string& key = reply.key;
       if (!isAcceptableLoginKey(key)) {
         writeLog("LoginControl::handleHttpLogin", kFile, __LINE__, LOG_ERROR,
                  "login:  http login key refused (%u characters)",
