@@ -3,9 +3,9 @@
 #include <pugixml.hpp>
 
 #include "FrameworkContext.h"
-#include "LoginNetwork.h"
+#include "login/LoginNetwork.h"
 #include "NamedIds.h"
-#include "RoomLizard.h"
+#include "room/RoomLizard.h"
 #include "log/WriteLog.h"
 #include "../windows/LoginDlg.h"
 #include "../windows/MainDlg.h"

@@ -1,7 +1,7 @@
 // What the form login accepts from the server's reply.
 #include <gtest/gtest.h>
 
-#include "LoginKey.h"
+#include "login/LoginKey.h"
 
 struct KeyCase {
   const char* key;

@@ -1,7 +1,7 @@
 // The manifest: which versions are offered, forced or refused.
 #include <gtest/gtest.h>
 
-#include "Manifest.h"
+#include "update/Manifest.h"
 
 struct ManifestCase {
   const char* name;

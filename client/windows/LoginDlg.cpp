@@ -5,8 +5,8 @@
 
 #include "FrameworkContext.h"
 #include "LogStream.h"
-#include "LoginNetwork.h"
-#include "RoomLizard.h"
+#include "login/LoginNetwork.h"
+#include "room/RoomLizard.h"
 #include "SavedPassword.h"
 #include "UpdateProgram.h"
 #include "WindowRules.h"

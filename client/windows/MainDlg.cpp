@@ -9,9 +9,9 @@
 
 #include "FrameworkContext.h"
 #include "LoginDlg.h"
-#include "LoginNetwork.h"
-#include "RoomLizard.h"
-#include "RoomStates.h"
+#include "login/LoginNetwork.h"
+#include "room/RoomLizard.h"
+#include "room/RoomStates.h"
 #include "SmallDialogs.h"
 #include "UpdateProgram.h"
 #include "WindowRules.h"
@@ -26,7 +26,7 @@
 using namespace SOUI;
 using VQ::audio::DeviceInfo;
 
-CMainDlg::CMainDlg() : SHostWnd(L"LAYOUT:XML_MAINWND") {}
+CMainDlg::CMainDlg() : SHostWnd(L"LAYOUT:XML_MAINWND"), live_(*this, RoomLizard::instance()) {}
 
 CMainDlg::~CMainDlg() {
   // The window lives until the process ends; when the message loop returns first, its
@@ -90,17 +90,7 @@ BOOL CMainDlg::OnInitDialog(HWND, LPARAM) {
     bus->addListener(EVENT_ROOM_STATE, OnRoomStateEvent, this);
     listening_ = true;
   }
-  std::wstring mic = JZ::cfg::get("micid");
-  micId_ = JZ::text::toNarrowString(mic.c_str(), -1, CP_ACP);
-  std::wstring volume = JZ::cfg::get("volunm");
-  if (!volume.empty()) {
-    wchar_t* endp = nullptr;
-    long v = std::wcstol(volume.c_str(), &endp, 10);
-    volume_ = (v < 0 || v > 100) ? 80 : static_cast<int>(v);
-  }
-  volumeTip(volume_);
-  if (slider_) slider_->SetValue(volume_);
-  paint(9);
+  live_.start(JZ::cfg::get("volunm"), JZ::cfg::get("micid"));
   if (newVersion_) newVersion_->SetVisible(LoginLizard::instance().updateMode() >= 1, TRUE);
 
   RoomLizard& room = RoomLizard::instance();
@@ -110,7 +100,7 @@ BOOL CMainDlg::OnInitDialog(HWND, LPARAM) {
   return TRUE;
 }
 
-void CMainDlg::paint(int state) {
+void CMainDlg::showUiState(int state) {
   auto skin = [](SWindow* c, const wchar_t* name) {
     if (c) c->SetAttribute(L"skin", name);
   };
@@ -136,8 +126,6 @@ void CMainDlg::paint(int state) {
       skin(bk_, L"image_tuiliu_bg2_png");
       show(gif_, false);
       enable(slider_, true);
-      mode_ = kIdle;
-      SetTimer(kTimerIdle, 1500);
       break;
     case 1:
       enable(start_, true);
@@ -168,21 +156,18 @@ void CMainDlg::paint(int state) {
       skin(bk_, L"image_tuiliu_bg1_png");
       show(gif_, true);
       enable(slider_, true);
-      micOn();
       break;
     case 6:
       skin(start_, L"image_jingyin_btn_png");
       text(start_, L"");
       skin(bk_, L"image_tuiliu_bg1_png");
       show(gif_, true);
-      micOn();
       break;
     case 7:
       skin(start_, L"image_jieshu_btn_2_png");
       text(start_, L"");
       skin(bk_, L"image_tuiliu_bg3_png");
       show(gif_, false);
-      micOff();
       break;
     case 8:
       enable(end_, false);
@@ -202,38 +187,33 @@ void CMainDlg::paint(int state) {
   }
 }
 
-void CMainDlg::micOn() {
-  if (slider_) slider_->SetValue(volume_);
-  volumeTip(volume_);
-  RoomLizard::instance().setMicOn(true);
-  mode_ = kLiveMicOn;
+void CMainDlg::setSlider(int value) {
+  if (slider_) slider_->SetValue(value);
 }
 
-void CMainDlg::micOff() {
-  if (slider_) slider_->SetValue(0);
-  volumeTip(0);
-  RoomLizard::instance().setMicOn(false);
-  mode_ = kLiveMicOff;
-}
-
-void CMainDlg::volumeTip(int v) {
-  if (audioTips_) {
-    wchar_t number[16];
-    _snwprintf(number, 16, L"%d", v);
-    number[15] = 0;
-    audioTips_->SetWindowText(number);
-    if (slider_) {
-      CRect sr = slider_->GetWindowRect();
-      CRect tr = audioTips_->GetWindowRect();
-      int x = 0, width = 0;
-      volumeTipPlace(sr.left, sr.right, v, &x, &width);
-      audioTips_->Move(CRect(x, tr.top, x + width, tr.bottom));
-    }
+void CMainDlg::showVolumeTip(int v) {
+  if (!audioTips_) return;
+  wchar_t number[16];
+  _snwprintf(number, 16, L"%d", v);
+  number[15] = 0;
+  audioTips_->SetWindowText(number);
+  if (slider_) {
+    CRect sr = slider_->GetWindowRect();
+    CRect tr = audioTips_->GetWindowRect();
+    int x = 0, width = 0;
+    volumeTipPlace(sr.left, sr.right, v, &x, &width);
+    audioTips_->Move(CRect(x, tr.top, x + width, tr.bottom));
   }
-  RoomLizard::instance().setMicVolume(v);
 }
 
-void CMainDlg::errorTip(const std::wstring& text) {
+void CMainDlg::hideStartHint() {
+  if (buttonTips_) buttonTips_->SetVisible(FALSE, TRUE);
+  if (buttonTipsBk_) buttonTipsBk_->SetVisible(FALSE, TRUE);
+}
+
+void CMainDlg::startIdleTimer() { SetTimer(kTimerIdle, 1500); }
+
+void CMainDlg::showErrorTip(const std::wstring& text) {
   if (!errorTips_) return;
   if (text.empty()) {
     errorTips_->SetVisible(FALSE, TRUE);
@@ -247,159 +227,53 @@ void CMainDlg::errorTip(const std::wstring& text) {
 void CMainDlg::OnTimer(UINT_PTR id) {
   if (id == kTimerIdle) {
     KillTimer(kTimerIdle);
-    paint(1);
+    live_.onIdleTimer();
   } else if (id == kTimerErrorTip) {
     KillTimer(kTimerErrorTip);
-    errorTip(L"");
+    showErrorTip(L"");
   } else {
     SetMsgHandled(FALSE);
   }
 }
 
-void CMainDlg::OnStart() {
-  if (!connected()) {
-    writeLog("CMainDlg::OnStart", "windows\\MainDlg.cpp", __LINE__, LOG_INFO,
-             "main: start ignored, not connected");
-    return;
-  }
-  if (processClock() - stopMark_ < 1000.0) {
-    writeLog("CMainDlg::OnStart", "windows\\MainDlg.cpp", __LINE__, LOG_INFO,
-             "main: start ignored, within a second of the last stop");
-    return;
-  }
-  stopMark_ = 0;
-  if (buttonTips_) buttonTips_->SetVisible(FALSE, TRUE);
-  if (buttonTipsBk_) buttonTipsBk_->SetVisible(FALSE, TRUE);
-  if (mode_ == kIdle) {
-    paint(2);
-    RoomLizard::instance().enterLive();
-  } else if (mode_ == kLiveMicOn) {
-    paint(7);
-  } else {
-    paint(6);
-  }
-}
+void CMainDlg::OnStart() { live_.onStart(processClock(), connected()); }
 
-void CMainDlg::OnEnd() {
-  if (!connected()) return;
-  stopMark_ = processClock();
-  paint(8);
-  RoomLizard::instance().exitLive();
-}
+void CMainDlg::OnEnd() { live_.onEnd(processClock(), connected()); }
 
 void CMainDlg::OnSlider(EventSliderPos* e) {
-  int v = e->nPos;
-  volume_ = v;
-  if (v != 0) {
-    if (mode_ == kLiveMicOff) paint(6);
-    volumeTip(v);
-  } else if (mode_ == kLiveMicOn) {
-    paint(7);
-  }
-  wchar_t text[16];
-  _snwprintf(text, 16, L"%d", v);
-  text[15] = 0;
-  JZ::cfg::set("volunm", text);
+  std::wstring saved = live_.onSlider(e->nPos);
+  JZ::cfg::set("volunm", saved.c_str());
   JZ::cfg::save();
 }
 
 bool CMainDlg::OnMicSel(EventCBSelChange* e) {
-  int i = e->nCurSel;
-  if (i < 0 || i >= static_cast<int>(mics_.size())) return true;
-  micId_ = mics_[i].id;
-  if (!micId_.empty()) RoomLizard::instance().selectMic(micId_);
-  std::wstring wide = JZ::text::toWideString(micId_.c_str(), -1, CP_UTF8);
-  JZ::cfg::set("micid", wide.c_str());
+  if (!live_.onMicChosen(e->nCurSel)) return true;
+  JZ::cfg::set("micid", live_.micIdText().c_str());
   JZ::cfg::save();
   return true;
 }
 
-void CMainDlg::fillMicBox(const std::vector<DeviceInfo>& devices) {
-  mics_ = devices;
-  int selected = 0;
-  if (micBox_) micBox_->ResetContent();
-  for (size_t i = 0; i < mics_.size(); ++i) {
-    if (micBox_)
-      micBox_->InsertItem(-1, L"  " + JZ::text::toWideString(mics_[i].name.c_str(), -1, CP_UTF8));
-    if (!micId_.empty() && mics_[i].id == micId_) selected = static_cast<int>(i);
-  }
-  if (micBox_ && !mics_.empty()) micBox_->SetCurSel(selected);
+void CMainDlg::showMicrophones(const std::vector<DeviceInfo>& devices, int selected) {
+  if (!micBox_) return;
+  micBox_->ResetContent();
+  for (const DeviceInfo& device : devices)
+    micBox_->InsertItem(-1, L"  " + JZ::text::toWideString(device.name.c_str(), -1, CP_UTF8));
+  if (!devices.empty()) micBox_->SetCurSel(selected);
 }
 
-void CMainDlg::onMicList(std::vector<DeviceInfo> devices) {
-  RoomLizard& room = RoomLizard::instance();
-  if (devices.empty()) {
-    room.selectMic("0");
-    return;
-  }
-  fillMicBox(devices);
-  int selected = micBox_ ? micBox_->GetCurSel() : 0;
-  if (selected < 0) selected = 0;
-  room.selectMic(mics_[selected].id);
-}
+void CMainDlg::onMicList(std::vector<DeviceInfo> devices) { live_.onMicList(devices); }
 
 void CMainDlg::onLiveState(int state) {
   JZ::util::OutputDebugStringExA("OnLiveState type: %d\r\n", state);
   if (state == VQ::audio::kLiveEntered) {
-    VQ::audio::IAudio* audio = RoomLizard::instance().getAudio();
-    audio->getMicList();
-    audio->getSpeakerList();
-    paint(5);
+    live_.onLiveEntered();
   } else if (state == VQ::audio::kLiveExited) {
     if (closeReason_ != kNone) PostMessage(WM_ROOM_STATE, ROOM_STATE_LOGOUT, 0);
   }
 }
 
 LRESULT CMainDlg::OnRoomState(UINT, WPARAM wp, LPARAM) {
-  int state = static_cast<int>(static_cast<intptr_t>(wp));
-  RoomLizard& room = RoomLizard::instance();
-  switch (state) {
-    case ROOM_STATE_ENTERED:
-    case ROOM_STATE_CHAIR_SIT:
-    case ROOM_STATE_LOGOUT_FIRST:
-    case ROOM_STATE_SPEAK_ALLOWED:
-      break;
-    case ROOM_STATE_WAIT_VOICE_USER:
-      paint(3);
-      break;
-    case ROOM_STATE_PUSH_STOPPED:
-      room.unInitLive();
-      paint(0);
-      break;
-    case ROOM_STATE_VOICE_USER:
-      room.initLive();
-      break;
-    case ROOM_STATE_LOGOUT:
-      closeStep();
-      break;
-    case ROOM_STATE_INIT_REFUSED:
-    case ROOM_STATE_NOT_LIVE:
-      paint(0);
-      break;
-    case ROOM_STATE_MIC_LIST:
-      fillMicBox(room.getDevices());
-      break;
-    case ROOM_STATE_START_FAILED:
-      paint(1);
-      break;
-    case ROOM_STATE_STOP_FAILED:
-      paint(4);
-      break;
-    case ROOM_STATE_NO_VOICE_USER:
-      paint(0);
-      errorTip(roomStateTip(state));
-      break;
-    case ROOM_STATE_VOICE_ENTER_FAILED:
-    case ROOM_STATE_VOICE_LOST:
-      // The voice room was not entered or was lost: live voice has ended, so the window goes
-      // back to idle instead of showing "live" with nothing sent.
-      paint(0);
-      errorTip(L"失败");
-      break;
-    default:
-      errorTip(roomStateTip(state));
-      break;
-  }
+  live_.onRoomState(static_cast<int>(static_cast<intptr_t>(wp)));
   return 0;
 }
 
@@ -435,15 +309,11 @@ void CMainDlg::OnClose() {
     exit(0);
   }
   if (result != CCloseDlg::kSwitchUser) return;
-  if (connected()) {
-    stopMark_ = processClock();
-    paint(8);
-    RoomLizard::instance().exitLive();
-  }
+  live_.onEnd(processClock(), connected());
   closeReason_ = kSwitchUser;
   LoginLizard::instance().logoutOrClose();
   if (!loginAgain()) exit(0);
-  paint(9);
+  live_.paint(9);
   ShowWindow(SW_SHOWNORMAL);
   Invalidate();
   if (close_) close_->Invalidate();
@@ -460,7 +330,7 @@ LRESULT CMainDlg::OnLoginState(UINT, WPARAM wp, LPARAM) {
     exit(0);
   }
   if (!loginAgain()) exit(0);
-  paint(9);
+  live_.paint(9);
   if (micBox_) {
     micBox_->ResetContent();
     micBox_->InsertItem(-1, L"  默认");

@@ -8,13 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "LiveVoiceController.h"
 #include "Messages.h"
 #include "soui/soui.h"
 #include "vqaudio/IAudio.h"
 
-class CMainDlg : public SOUI::SHostWnd, public sigslot::has_slots {
+// The live-voice rules live in LiveVoiceController; this window draws them (LiveVoiceView) and
+// runs the close, user-switch and relogin flows.
+class CMainDlg : public SOUI::SHostWnd, public sigslot::has_slots, private LiveVoiceView {
  public:
-  enum Mode { kIdle = 0, kLiveMicOn = 1, kLiveMicOff = 2 };
   enum CloseReason { kNone = 0, kQuit = 1, kSwitchUser = 2, kRelogin = 3 };
   enum { kTimerIdle = 100, kTimerErrorTip = 108 };
 
@@ -58,14 +60,15 @@ class CMainDlg : public SOUI::SHostWnd, public sigslot::has_slots {
   void onLiveState(int state);
   void onMicList(std::vector<VQ::audio::DeviceInfo> devices);
 
-  // The UI states 0 to 9 of the live-voice controls.
-  void paint(int state);
-  void micOn();
-  void micOff();
-  void volumeTip(int v);
-  void errorTip(const std::wstring& text);
-  void fillMicBox(const std::vector<VQ::audio::DeviceInfo>& devices);
-  void closeStep();
+  // LiveVoiceView: the controls of the UI states 0 to 9, slider, tips and the microphone box.
+  void showUiState(int state) override;
+  void setSlider(int value) override;
+  void showVolumeTip(int v) override;
+  void showErrorTip(const std::wstring& text) override;
+  void hideStartHint() override;
+  void showMicrophones(const std::vector<VQ::audio::DeviceInfo>& devices, int selected) override;
+  void startIdleTimer() override;
+  void closeStep() override;
   bool connected();
   static double processClock();
   // Hides the main window, runs a login window in its place; false when it was closed.
@@ -84,12 +87,8 @@ class CMainDlg : public SOUI::SHostWnd, public sigslot::has_slots {
   SOUI::SWindow* newVersion_ = nullptr;
   SOUI::SWindow* close_ = nullptr;
 
-  int mode_ = kIdle;
-  int volume_ = 80;
-  double stopMark_ = 0;
+  LiveVoiceController live_;
   int closeReason_ = kNone;
-  std::string micId_;
-  std::vector<VQ::audio::DeviceInfo> mics_;
   SOUI::CRect tipsRect_;
   bool listening_ = false;
 };

@@ -7,8 +7,8 @@
 
 #include "FrameworkContext.h"
 #include "LogStream.h"
-#include "LoginNetwork.h"
-#include "UpdateReport.h"
+#include "login/LoginNetwork.h"
+#include "update/UpdateReport.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "vqcommon/text.h"
@@ -97,7 +97,7 @@ void CUpdateProgram::OnClose() {
   EndDialog(0);
 }
 
-// On the download thread (or the UI thread when the installer was already there).
+// On the download thread (or the UI thread when this run already holds the installer).
 void CUpdateProgram::OnUpdateEvent(intptr_t value, void* owner) {
   CUpdateProgram* self = static_cast<CUpdateProgram*>(owner);
   const UpdateReport* report = reinterpret_cast<const UpdateReport*>(value);

@@ -1,6 +1,6 @@
 #include "WindowRules.h"
 
-#include "RoomStates.h"
+#include "room/RoomStates.h"
 
 const wchar_t* loginStateTip(int state) {
   switch (state) {

@@ -6,7 +6,7 @@
 //
 // Commands: config | set base=URL host=H port=P ca=FILE lowspeed=S | login ID PASSWORD... |
 // key KEY | logout TYPE | logoutOrClose | check | update | tick N | state | connect | close |
-// rpc OBJ FUNC KIND [k=v ...] | listen NAME | quit
+// rpc OBJ FUNC KIND [k=v ...] | listen NAME | temp | openForWrite PATH | quit
 #include <winsock2.h>
 #include <windows.h>
 
@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "FrameworkContext.h"
-#include "LoginNetwork.h"
-#include "RoomSession.h"
-#include "UpdateReport.h"
+#include "login/LoginNetwork.h"
+#include "login/RoomSession.h"
+#include "update/UpdateReport.h"
 #include "config/ServerIni.h"
 #include "driver_common.h"
 #include "event/DispatchEvent.h"
@@ -152,6 +152,20 @@ bool run(const std::string& line) {
     context.getEventBus()->addListener(name, onResponse, nullptr);
   } else if (verb == "state") {
     emitState();
+  } else if (verb == "temp") {
+    wchar_t folder[MAX_PATH + 1] = {0};
+    GetTempPathW(MAX_PATH, folder);
+    emit("temp", field("path", JZ::text::toNarrowString(folder)));
+  } else if (verb == "openForWrite") {
+    // Whether another handle may now write the file (0) or not (the Windows error).
+    std::string path;
+    std::getline(in >> std::ws, path);
+    HANDLE file = CreateFileW(JZ::text::toWideString(path.c_str()).c_str(), GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    emit("openForWrite", field("error", file == INVALID_HANDLE_VALUE
+                                            ? static_cast<long long>(GetLastError()) : 0));
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
   } else if (!verb.empty()) {
     emit("error", field("unknown", verb));
   }

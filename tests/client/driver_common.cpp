@@ -5,7 +5,7 @@
 #include <iostream>
 #include <mutex>
 
-#include "LoginNetwork.h"
+#include "login/LoginNetwork.h"
 
 namespace driver {
 

@@ -58,6 +58,28 @@ def test_second_redirect_is_refused(make_driver, service, connect):
     assert len(service.find("http", "redirect")) == 1
 
 
+@pytest.mark.parametrize("status", [302, 307])
+def test_redirect_out_of_https_is_refused(make_driver, service, connect, status):
+    # A 307 would send the form, password included, again to the plain address.
+    service.call("script_http", route="login",
+                 replies=[{"status": status, "location": "$PLAIN/redirect/plain"}])
+    driver = make_driver()
+    connect(driver)
+    assert attempt(driver) == [-1]
+    assert service.find("http", "login")
+    assert not [e for e in service.find("http") if e["listener"] == "plain"]
+
+
+# Six MiB is past the request's cap but within what the JSON reader would still take.
+@pytest.mark.parametrize("pad, states", [(1 << 20, [17]), (6 << 20, [-1])],
+                         ids=["oneMiB", "sixMiB"])
+def test_long_reply_body_fails_the_request(make_driver, service, connect, pad, states):
+    service.call("script_http", route="login", replies=[{"body": {"code": 1}, "pad": pad}])
+    driver = make_driver()
+    connect(driver)
+    assert attempt(driver, timeout=60) == states
+
+
 @pytest.mark.parametrize("setup", ["no_live", "no_salt", "no_key", "no_secret"])
 def test_missing_token_ends_with_minus_one_and_no_request(make_driver, service, connect,
                                                           bin_dir, tmp_path, setup):

@@ -58,6 +58,15 @@ def test_manifest_decides_the_update_mode(make_driver, update_service, connect_u
     assert not [h for h in request["headers"] if h[0].lower() == "content-type"]
 
 
+def test_update_host_is_refused_without_the_ca_setting(make_driver, update_service):
+    # Without a CA file only the system's roots count, and the test CA is not one of them.
+    update_service.call("set_default", name="manifest", spec={"body": {"version": "1.0.2.0"}})
+    driver = make_driver()
+    result, fired = check(driver)
+    assert (result, fired) == (0, [])
+    assert not update_service.find("http", "manifest")
+
+
 def test_newer_version_is_asked_for_once(make_driver, update_service, connect_update):
     update_service.call("set_default", name="manifest", spec={"body": {"version": "1.0.2.0"}})
     driver = fresh_driver(make_driver, update_service, connect_update)
@@ -152,6 +161,34 @@ def test_failed_download_reports_type_three_and_leaves_no_file(make_driver, upda
     driver.wait("PLATFORM_UPATE_VERSION", since=probe, type=3, timeout=60)
     assert not [r for r in reports(driver, probe) if r["type"] == 1]
     assert len(update_service.find("http", "installer")) == 2
+
+
+def test_installer_found_under_its_name_is_downloaded_again_and_held(make_driver, update_service,
+                                                                    connect_update, bin_dir):
+    # Any program of the user can put a file there; it must never be reported ready.
+    installer = os.path.join(bin_dir, "test_installer.exe")
+    driver = fresh_driver(make_driver, update_service, connect_update)
+    mark = driver.mark()
+    driver.send("temp")
+    folder = driver.wait("temp", since=mark)["path"]
+    planted = unix_path(folder + "Tandrel_1.0.2.16_Setup.exe")
+    with open(planted, "wb") as f:
+        f.write(b"MZ planted by another program")
+    try:
+        mark = start_download(driver, update_service, "1.0.2.16", installer,
+                              {"mode": "normal", "chunk": 8192, "pause": 0})
+        ready = driver.wait("PLATFORM_UPATE_VERSION", since=mark, type=1, timeout=60)
+        assert ready["percent"] == 100
+        assert len(update_service.find("http", "installer")) == 1
+        assert unix_path(ready["path"]) == planted
+        with open(planted, "rb") as got, open(installer, "rb") as want:
+            assert got.read() == want.read()
+        # Held from the download on: no other handle may write it.
+        probe = driver.mark()
+        driver.send("openForWrite " + ready["path"])
+        assert driver.wait("openForWrite", since=probe)["error"] == 32  # sharing violation
+    finally:
+        os.remove(planted)
 
 
 def test_second_start_while_downloading_does_nothing(make_driver, update_service,

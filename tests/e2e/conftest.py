@@ -38,13 +38,15 @@ class Client:
     """One Tandrel.exe run (or another program's: program=, a Windows path) through
     exitcode.exe, which reports the whole exit code."""
 
-    def __init__(self, wine_run, bin_dir, app_dir, env, args=(), runner_args=(), program=None):
+    def __init__(self, wine_run, bin_dir, app_dir, env, args=(), runner_args=(), program=None,
+                 cwd=None):
         if program is None:
             program = windows_path(os.path.join(app_dir, "Tandrel.exe"))
         self.proc = subprocess.Popen(
             [wine_run, os.path.join(bin_dir, "exitcode.exe")] + list(runner_args)
             + [program] + list(args),
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
+            cwd=cwd)
         self.lines = queue.Queue()
         threading.Thread(target=self._read, daemon=True).start()
         first = self._line(60)
@@ -137,8 +139,9 @@ class Product:
             "TANDREL_INSTALLER_MARK": windows_path(str(self.installer_mark))})
         self.clients = []
 
-    def start(self, args=(), runner_args=()):
-        c = Client(self.wine_run, self.bin_dir, self.dir, self.env, args, runner_args)
+    def start(self, args=(), runner_args=(), cwd=None):
+        """Starts Tandrel.exe; cwd is its working folder (the test's own by default)."""
+        c = Client(self.wine_run, self.bin_dir, self.dir, self.env, args, runner_args, cwd)
         self.clients.append(c)
         return c
 
@@ -210,9 +213,14 @@ def log_in(ui, client, account=ACCOUNT):
     return ui.wait_window(layout=MAIN, pid=client.pid, timeout=30000)
 
 
-def installers_in_temp(version):
+def temp_folders():
+    """The temporary folders of the prefix's users (where the client downloads installers)."""
     prefix = os.environ.get("WINEPREFIX", "")
-    return glob.glob(os.path.join(prefix, "drive_c", "users", "*", "*", "Local", "Temp",
-                                  "Tandrel_%s_Setup.exe" % version)) + \
-        glob.glob(os.path.join(prefix, "drive_c", "users", "*", "Temp",
-                               "Tandrel_%s_Setup.exe" % version))
+    users = os.path.join(prefix, "drive_c", "users")
+    return [d for d in glob.glob(os.path.join(users, "*", "*", "Local", "Temp"))
+            + glob.glob(os.path.join(users, "*", "Temp")) if os.path.isdir(d)]
+
+
+def installers_in_temp(version):
+    return [p for d in temp_folders()
+            for p in glob.glob(os.path.join(d, "Tandrel_%s_Setup.exe" % version))]

@@ -1,6 +1,7 @@
 """The main window against the service and the voice SDK layer: live voice, mute, volume and
 microphone, the room's pushes as tips, the relogin prompt, quitting and switching the user."""
 
+import json
 import time
 
 import pytest
@@ -160,3 +161,22 @@ def test_microphone_box_selects_the_last_device_with_the_saved_id(product, ui, s
         ui.control(MAIN, "ctrlComomDevice")), 30, "the microphone box")
     assert box["items"] == ["  Microphone A", "  Microphone B", "  Microphone C"]
     assert box["selected"] == selected
+
+
+def test_microphone_with_a_non_ascii_id_is_selected_again_after_a_restart(product, ui):
+    chosen = "话筒-é 2"
+    product.env["GMESDK_MICS"] = json.dumps([["mic-0", "Microphone A"], [chosen, "Microphone B"],
+                                             ["mic-2", "Microphone C"]])
+    client = product.start()
+    log_in(ui, client)
+    wait_until(lambda: len(ui.control(MAIN, "ctrlComomDevice")["items"]) == 3, 30,
+               "the microphone box")
+    ui.select(MAIN, "ctrlComomDevice", 1)
+    wait_until(lambda: product.config().get("micid") == chosen, what="the saved microphone")
+    client.kill()
+
+    again = product.start()
+    log_in(ui, again)
+    box = wait_until(lambda: (lambda c: c if len(c["items"]) == 3 else None)(
+        ui.control(MAIN, "ctrlComomDevice")), 30, "the microphone box after the restart")
+    assert box["selected"] == 1

@@ -84,3 +84,23 @@ def test_launcher_passes_arguments_and_returns_the_entry_result(bin_dir, wine_ru
         assert not ui.windows(pid=client.pid)
     finally:
         product.stop()
+
+
+def test_client_library_in_the_working_folder_is_not_loaded(bin_dir, wine_run, tmp_path, ui):
+    # Only the roomhost.dll beside the program counts: one planted in the folder the launcher is
+    # started from must not stand in for a missing one.
+    product = Product(bin_dir, wine_run, tmp_path, None, leave_out=("roomhost.dll",))
+    work = tmp_path / "work"
+    work.mkdir()
+    os.symlink(os.path.join(bin_dir, "fake_roomhost_entry.dll"), work / "roomhost.dll")
+    out = tmp_path / "entry.txt"
+    product.env["FAKE_ROOMHOST_OUT"] = windows_path(str(out))
+    try:
+        client = product.start(cwd=str(work))
+        box = ui.msgbox(pid=client.pid, timeout=60000)
+        assert box["text"] == "加载失败，错误码：126"
+        ui.answer(box["buttons"][0]["id"], pid=client.pid)
+        assert client.wait(30) == 126
+        assert not out.exists()
+    finally:
+        product.stop()

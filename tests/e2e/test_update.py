@@ -5,7 +5,7 @@ import os
 
 import pytest
 
-from conftest import LOGIN, MAIN, installers_in_temp, log_in, wait_until
+from conftest import LOGIN, MAIN, installers_in_temp, log_in, temp_folders, wait_until
 
 UPDATE = "XML_UpdateProgramWnd"
 
@@ -73,3 +73,26 @@ def test_forced_update_cannot_be_dismissed_and_survives_a_failed_download(produc
     wait_until(product.installer_mark.exists, 30, "the installer")
     wait_until(lambda: product.installer_mark.read_text().startswith("ran with 0 arguments"),
                10, "the installer's mark")
+
+
+def test_installer_planted_under_its_name_is_not_started(product, ui, service, newer, bin_dir):
+    # Any program of the user can put a file where the installer will be; the client downloads
+    # its own and starts that one. The planted file runs like the real one but is longer.
+    newer("1.0.2.23", force=True)
+    real = os.path.join(bin_dir, "test_installer.exe")
+    with open(real, "rb") as f:
+        planted = f.read() + b"\0" * 4096
+    folders = temp_folders()
+    assert folders
+    for folder in folders:
+        with open(os.path.join(folder, "Tandrel_1.0.2.23_Setup.exe"), "wb") as f:
+            f.write(planted)
+    client = product.start()
+    ui.wait_window(layout=UPDATE, pid=client.pid, timeout=60000)
+    ui.click(UPDATE, "btnUpdate")
+    assert client.wait(60) == 0
+    wait_until(lambda: product.installer_mark.exists()
+               and len(product.installer_mark.read_text().splitlines()) == 2, 30,
+               "the installer's mark")
+    assert product.installer_mark.read_text().splitlines()[1] == "size %d" % os.path.getsize(real)
+    assert len(service.find("http", "installer")) == 1

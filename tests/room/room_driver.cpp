@@ -1,16 +1,17 @@
 // Runs the client core and the room session without windows for the room scenario tests: a UI
 // thread with a message loop (thread timers of the login tick and of the voice library), commands
 // from stdin (one a line) and the events the tests look at printed to stdout, one JSON object a
-// line. With "window on" it also reacts to room states and voice signals the way the main window
-// does: state 12 joins the voice room, state 7 leaves it, an entered voice room lists the devices
-// and switches the microphone on.
+// line. With "window on" the main window's live-voice controller (the window's own, not a copy)
+// takes the room states and voice signals as the window does, and "press", "slide", "choose" and
+// "idle" work its controls; what the window would show is printed ("ui", "slider", "volumeTip",
+// "tip", "hint", "micBox", "idleTimer", "closeStep").
 //
 //   room_driver.exe [--tick-ms N]
 //
 // Commands: set host=H port=P serverType=N | connect | close | key KEY | player ID | start | stop |
 // enter ROOM [PASSWORD] | initLive | unInitLive | mute | unmute | volume V | selectMic ID |
-// probe | devices | inRoom | tick N | logout TYPE | endSession TYPE | window on|off | state |
-// quit
+// probe | devices | inRoom | tick N | logout TYPE | endSession TYPE | window on|off |
+// press start|end | slide V | choose I | idle | clock MS | state | quit
 #include <winsock2.h>
 #include <windows.h>
 
@@ -22,12 +23,14 @@
 #include <vector>
 
 #include "FrameworkContext.h"
-#include "LoginNetwork.h"
-#include "RoomLizard.h"
+#include "LiveVoiceController.h"
+#include "login/LoginNetwork.h"
+#include "room/RoomLizard.h"
 #include "driver_common.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "socket/ServerSocket.h"
+#include "vqcommon/text.h"
 
 namespace {
 
@@ -55,33 +58,43 @@ void onRoomState(intptr_t value, void*) {
   if (g_window) PostThreadMessageW(g_uiThread, WM_ROOM_STATE, static_cast<WPARAM>(value), 0);
 }
 
-// The main window's part in live voice, on the UI thread.
+// What the main window would show, printed.
+class PrintingView : public LiveVoiceView {
+ public:
+  void showUiState(int state) override { emit("ui", field("state", state)); }
+  void setSlider(int value) override { emit("slider", field("value", value)); }
+  void showVolumeTip(int value) override { emit("volumeTip", field("value", value)); }
+  void showErrorTip(const std::wstring& text) override {
+    emit("tip", field("text", JZ::text::toNarrowString(text.c_str(), -1, CP_UTF8)));
+  }
+  void hideStartHint() override { emit("hint", flag("shown", false)); }
+  void showMicrophones(const std::vector<VQ::audio::DeviceInfo>& devices,
+                       int selected) override {
+    emit("micBox", quote("devices") + ":" + deviceList(devices) + "," +
+                       field("selected", selected));
+  }
+  void startIdleTimer() override { emit("idleTimer"); }
+  void closeStep() override { emit("closeStep"); }
+};
+
+// The voice signals: printed, and with the window on handed to its controller (UI thread).
 class Window : public sigslot::has_slots {
  public:
   void onLiveState(int state) {
     emit("liveState", field("value", state));
-    if (!g_window || state != VQ::audio::kLiveEntered) return;
-    RoomLizard& room = RoomLizard::instance();
-    room.getAudio()->getMicList();
-    room.getAudio()->getSpeakerList();
-    room.setMicOn(true);
+    if (g_window && controller && state == VQ::audio::kLiveEntered) controller->onLiveEntered();
   }
   void onMicList(std::vector<VQ::audio::DeviceInfo> devices) {
     emit("micList", quote("devices") + ":" + deviceList(devices));
+    if (g_window && controller) controller->onMicList(devices);
   }
-  void onRoomState(int state) {
-    RoomLizard& room = RoomLizard::instance();
-    if (state == 12) {
-      room.initLive();
-    } else if (state == 7) {
-      room.unInitLive();
-    } else if (state == 21) {
-      emit("devices", quote("devices") + ":" + deviceList(room.getDevices()));
-    }
-  }
+  LiveVoiceController* controller = nullptr;
 };
 
 Window g_windowPart;
+PrintingView g_view;
+// The controller's clock (ms); "clock MS" sets it, so the one-second rule needs no waiting.
+double g_now = 0;
 
 void emitState() {
   RoomLizard& room = RoomLizard::instance();
@@ -168,7 +181,32 @@ bool run(const std::string& line) {
   } else if (verb == "window") {
     std::string on;
     in >> on;
-    g_window = on == "on";
+    bool was = g_window.exchange(on == "on");
+    if (g_window && !was) g_windowPart.controller->start(std::wstring(), std::wstring());
+  } else if (verb == "press") {
+    std::string button;
+    in >> button;
+    bool connected = context.getSocket()->isConnected();
+    if (button == "start")
+      g_windowPart.controller->onStart(g_now, connected);
+    else if (button == "end")
+      g_windowPart.controller->onEnd(g_now, connected);
+  } else if (verb == "slide") {
+    int v = 0;
+    in >> v;
+    emit("saved", field("volunm", JZ::text::toNarrowString(
+                                      g_windowPart.controller->onSlider(v).c_str())));
+  } else if (verb == "choose") {
+    int i = -1;
+    in >> i;
+    if (g_windowPart.controller->onMicChosen(i))
+      emit("saved", field("micid", JZ::text::toNarrowString(
+                                       g_windowPart.controller->micIdText().c_str(), -1,
+                                       CP_UTF8)));
+  } else if (verb == "idle") {
+    g_windowPart.controller->onIdleTimer();
+  } else if (verb == "clock") {
+    in >> g_now;
   } else if (verb == "state") {
     emitState();
   } else if (!verb.empty()) {
@@ -180,7 +218,7 @@ bool run(const std::string& line) {
 
 bool onThreadMessage(const MSG& msg) {
   if (msg.message != WM_ROOM_STATE) return false;
-  g_windowPart.onRoomState(static_cast<int>(msg.wParam));
+  if (g_window) g_windowPart.controller->onRoomState(static_cast<int>(msg.wParam));
   return true;
 }
 
@@ -204,6 +242,8 @@ int main(int argc, char** argv) {
   RoomLizard& room = RoomLizard::instance();
   room.getAudio()->sigLiveState.connect(&g_windowPart, &Window::onLiveState);
   room.getAudio()->sigMicList.connect(&g_windowPart, &Window::onMicList);
+  static LiveVoiceController controller(g_view, room);
+  g_windowPart.controller = &controller;
   emit("ready");
 
   driver::startCommandReader();

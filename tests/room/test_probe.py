@@ -15,7 +15,9 @@ def test_probe_lists_the_microphones_reports_21_and_leaves_the_sdk_to_live_voice
     mark = driver.mark()
     driver.send("probe")
     driver.wait("PLATFORM_ROOM_STATE", since=mark, value=21, timeout=30)
-    assert driver.wait("devices", since=mark)["devices"] == MICS
+    # The main window's microphone box shows them, the first selected (no id saved).
+    box = driver.wait("micBox", since=mark)
+    assert (box["devices"], box["selected"]) == (MICS, 0)
     assert room_states(driver, mark) == [21]
 
     calls = [e for e in sdk.entries()

@@ -1,7 +1,7 @@
-#include "Login.h"
+#include "login/Login.h"
 
 #include "FrameworkContext.h"
-#include "LoginStates.h"
+#include "login/LoginStates.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "socket/ServerSocket.h"

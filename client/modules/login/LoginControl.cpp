@@ -1,16 +1,16 @@
-#include "LoginControl.h"
+#include "login/LoginControl.h"
 
 #include <map>
 
 #include "FrameworkContext.h"
-#include "LoginKey.h"
-#include "LoginStates.h"
-#include "TokenLibrary.h"
+#include "login/LoginKey.h"
+#include "login/LoginStates.h"
+#include "login/TokenLibrary.h"
 #include "http/HttpRequest.h"
 #include "log/WriteLog.h"
 #include "socket/ServerSocket.h"
+#include "socket/WireEvents.h"
 #include "user_status.ext.pb.h"
-#include "vqcommon/json.h"
 #include "vqcommon/text.h"
 #include "vqcommon/util.h"
 
@@ -50,19 +50,13 @@ void LoginControl::onHttpLoginData(const char* data, int length, void* user) {
 void LoginControl::handleHttpLogin(const char* data, int length) {
   timer_.stop();
   timer_.name = "LOGIN_ID";
-  std::string body(data, static_cast<size_t>(length));
-  JZJsonRW json;
-  std::wstring codeText;
-  int code = -1;
-  if (!json.load(body.c_str(), false) || !json.get("code", codeText) ||
-      !parseReplyCode(codeText, code))
-    code = -1;
+  LoginReplyText reply = readLoginReply(std::string(data, static_cast<size_t>(length)));
+  int code = reply.code;
 
   switch (code) {
     case 0: {
-      std::wstring keyText;
-      if (!json.get("key", keyText)) break;  // no key: nothing happens
-      std::string key = JZ::text::toNarrowString(keyText.c_str(), -1, CP_UTF8);
+      if (!reply.hasKey) break;  // no key: nothing happens
+      const std::string& key = reply.key;
       if (!isAcceptableLoginKey(key)) {
         writeLog("LoginControl::handleHttpLogin", kFile, __LINE__, LOG_ERROR,
                  "login:  http login key refused (%u characters)",
@@ -103,7 +97,8 @@ void LoginControl::sendLoginCall(bool automatic) {
   request.set_key(loginKey());
   request.set_devicetype(static_cast<pb::DeviceType>(DEVICE_TYPE_WINDOWS_ASSISTANT));
   request.set_deviceid(std::to_string(machineId));
-  FrameworkContext::instance().getSocket()->sendRpc("Login", request, 1, USER_STATUS_OBJECT);
+  FrameworkContext::instance().getSocket()->sendRpc(wire::LoginReply::kMethod, request, 1,
+                                                    wire::kUserStatusObject);
   writeLog("LoginControl::sendLoginCall", kFile, __LINE__, LOG_INFO,
            automatic ? "login:  auto key login" : "login:  use key login");
 }

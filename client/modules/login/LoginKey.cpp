@@ -1,8 +1,14 @@
-#include "LoginKey.h"
+#include "login/LoginKey.h"
+
+#include <winsock2.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+
+#include "vqcommon/json.h"
+#include "vqcommon/text.h"
 
 bool isAcceptableLoginKey(const std::string& key) {
   if (key.empty() || key.size() > 256) return false;
@@ -21,4 +27,19 @@ bool parseReplyCode(const std::wstring& text, int& code) {
   if (errno != 0 || value < INT_MIN || value > INT_MAX) return false;
   code = static_cast<int>(value);
   return true;
+}
+
+LoginReplyText readLoginReply(const std::string& body) {
+  LoginReplyText reply;
+  JZJsonRW json;
+  std::wstring codeText;
+  if (!json.load(body.c_str(), false) || !json.get("code", codeText) ||
+      !parseReplyCode(codeText, reply.code)) {
+    reply.code = -1;
+    return reply;
+  }
+  std::wstring keyText;
+  reply.hasKey = json.get("key", keyText);
+  if (reply.hasKey) reply.key = JZ::text::toNarrowString(keyText.c_str(), -1, CP_UTF8);
+  return reply;
 }

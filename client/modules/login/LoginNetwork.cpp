@@ -1,18 +1,16 @@
-#include "LoginNetwork.h"
+#include "login/LoginNetwork.h"
 
 #include <string>
 
 #include "FrameworkContext.h"
-#include "LoginStates.h"
-#include "RoomSession.h"
+#include "login/LoginStates.h"
+#include "login/RoomSession.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "log/WriteLog.h"
-#include "socket/RpcResponse.h"
 #include "socket/ServerSocket.h"
 #include "user_status.ext.pb.h"
 #include "vqcommon/util.h"
-#include "wire_parse.h"
 
 namespace {
 
@@ -20,7 +18,6 @@ const char kFile[] = "modules\\login\\Login.cpp";
 std::atomic<UINT> g_tickInterval{2000};
 
 LoginNetwork* self(void* owner) { return static_cast<LoginNetwork*>(owner); }
-RpcResponse* response(intptr_t value) { return reinterpret_cast<RpcResponse*>(value); }
 
 void endRoomSession() {
   if (IRoomSession* room = roomSession()) room->endSession(3);
@@ -32,14 +29,14 @@ void LoginNetwork::setTickInterval(UINT ms) { g_tickInterval = ms ? ms : 2000; }
 
 LoginNetwork::LoginNetwork() {
   DispatchEvent* bus = FrameworkContext::instance().getEventBus();
-  bus->addListener(USER_STATUS_OBJECT ".Login", onLoginReply, this);
-  bus->addListener(USER_STATUS_OBJECT ".Logout", onLogoutReply, this);
-  bus->addListener("501001", onRelogin, this);
-  bus->addListener("501002", onTakeLeave, this);
+  wire::subscribe<wire::LoginReply, &LoginNetwork::onLoginReply>(bus, this);
+  wire::subscribe<wire::LogoutReply, &LoginNetwork::onLogoutReply>(bus, this);
+  wire::subscribe<wire::ReloginPush, &LoginNetwork::onRelogin>(bus, this);
+  wire::subscribe<wire::TakeLeavePush, &LoginNetwork::onTakeLeave>(bus, this);
   bus->addListener(EVENT_SOCKET_CONNECT_SUCCESS, onConnected, this);
   bus->addListener(EVENT_SOCKET_CONNECT_CLOSE, onConnectFailed, this);
   bus->addListener(EVENT_SOCKET_RECONNECTION, onReconnected, this);
-  bus->addListener(USER_STATUS_OBJECT ".Heartbeat", onHeartbeatReply, this);
+  wire::subscribe<wire::HeartbeatReply, &LoginNetwork::onHeartbeatReply>(bus, this);
   TimerRegistry::start(g_tickInterval, this);
 }
 
@@ -74,62 +71,52 @@ void LoginNetwork::onConnectFailed(intptr_t, void* owner) {
   FrameworkContext::instance().getEventBus()->fire(EVENT_NETWORK_CLOSE);
 }
 
-void LoginNetwork::onLoginReply(intptr_t value, void* owner) {
-  LoginNetwork* login = self(owner);
-  RpcResponse* reply = response(value);
-  login->timer_.stop();
-  int code = reply->code;
+void LoginNetwork::onLoginReply(const wire::Received<wire::LoginReply>& reply) {
+  timer_.stop();
+  int code = reply.code();  // a reply we cannot read does not log anyone in
   if (code == 0) {
-    pb::LoginRes result;
-    if (wire::parseBody(result, reply->body, static_cast<size_t>(reply->bodyLength)) !=
-        wire::WIRE_PARSE_OK) {
-      code = RPC_CODE_UNPARSABLE;  // a reply we cannot read does not log anyone in
-    } else {
-      std::lock_guard<std::recursive_mutex> lock(login->lock_);
-      login->accountId_ = result.account_id();
-      if (IRoomSession* room = roomSession()) room->setPlayer(result.account_id());
-    }
+    std::lock_guard<std::recursive_mutex> lock(lock_);
+    accountId_ = reply.body.account_id();
+    if (IRoomSession* room = roomSession()) room->setPlayer(reply.body.account_id());
   }
-  login->setLoginState(code == 0 ? LOGIN_STATE_LOGGED_IN : code);
-  if (login->loginState() != LOGIN_STATE_LOGGED_IN) login->clearSession();
-  login->timer_.code = code;
-  FrameworkContext::instance().getReporter()->report(login->timer_);
+  setLoginState(code == 0 ? LOGIN_STATE_LOGGED_IN : code);
+  if (loginState() != LOGIN_STATE_LOGGED_IN) clearSession();
+  timer_.code = code;
+  FrameworkContext::instance().getReporter()->report(timer_);
   writeLog("LoginNetwork::onLoginReply", kFile, __LINE__, LOG_INFO,
            "login: login response , error code:%d", code);
 }
 
-void LoginNetwork::onLogoutReply(intptr_t value, void* owner) {
+void LoginNetwork::onLogoutReply(const wire::Received<wire::LogoutReply>& reply) {
   endRoomSession();
-  self(owner)->setLoginState(LOGIN_STATE_LOGGED_OUT);
+  setLoginState(LOGIN_STATE_LOGGED_OUT);
   writeLog("LoginNetwork::onLogoutReply", kFile, __LINE__, LOG_INFO,
-           "login: logout response , error code:%d", response(value)->code);
+           "login: logout response , error code:%d", reply.envelope.code);
 }
 
-void LoginNetwork::onRelogin(intptr_t value, void* owner) {
-  RpcResponse* push = response(value);
-  pb::BroadcastRelogin relogin;
-  if (wire::parseBody(relogin, push->body, static_cast<size_t>(push->bodyLength)) ==
-      wire::WIRE_PARSE_OK) {
+void LoginNetwork::onRelogin(const wire::Received<wire::ReloginPush>& push) {
+  const pb::BroadcastRelogin& relogin = push.body;
+  if (push.parsed()) {
     unsigned int machineId = 0;
     JZ::util::GetMachineId(machineId);
     if (relogin.deviceid() != std::to_string(machineId) &&
         relogin.device_type() == DEVICE_TYPE_WINDOWS_ASSISTANT) {
       endRoomSession();
-      self(owner)->setLoginState(LOGIN_STATE_RELOGIN);
+      setLoginState(LOGIN_STATE_RELOGIN);
     }
   }
   writeLog("LoginNetwork::onRelogin", kFile, __LINE__, LOG_INFO,
            "login: User  Status  again login , proto code: 501001");
 }
 
-void LoginNetwork::onTakeLeave(intptr_t, void* owner) {
+void LoginNetwork::onTakeLeave(const wire::Received<wire::TakeLeavePush>&) {
   endRoomSession();
-  self(owner)->setLoginState(LOGIN_STATE_TAKE_LEAVE);
+  setLoginState(LOGIN_STATE_TAKE_LEAVE);
   writeLog("LoginNetwork::onTakeLeave", kFile, __LINE__, LOG_INFO,
            "login: User  Status  Take  Leave, proto code: 501002 ");
 }
 
-void LoginNetwork::onHeartbeatReply(intptr_t, void*) {}
+void LoginNetwork::onHeartbeatReply(const wire::Received<wire::HeartbeatReply>&) {}
 
 void LoginNetwork::onTimer(int) {
   if (IRoomSession* room = roomSession()) room->updateTimer(2000);
@@ -143,7 +130,8 @@ void LoginNetwork::sendHeartbeat() {
   if (loginState() != LOGIN_STATE_LOGGED_IN) return;
   pb::HeartbeatReq request;
   request.set_userid(accountId());
-  FrameworkContext::instance().getSocket()->sendRpc("Heartbeat", request, 0, USER_STATUS_OBJECT);
+  FrameworkContext::instance().getSocket()->sendRpc(wire::HeartbeatReply::kMethod, request, 0,
+                                                    wire::kUserStatusObject);
   writeLog("LoginNetwork::sendHeartbeat", kFile, __LINE__, LOG_INFO, "socket send  Heartbeat");
 }
 
@@ -151,7 +139,8 @@ void LoginNetwork::logout(int type) {
   if (type == 2) {
     pb::LogoutReq request;
     request.set_key(loginKey());
-    FrameworkContext::instance().getSocket()->sendRpc("Logout", request, 1, USER_STATUS_OBJECT);
+    FrameworkContext::instance().getSocket()->sendRpc(wire::LogoutReply::kMethod, request, 1,
+                                                      wire::kUserStatusObject);
   } else if (type == 3) {
     endRoomSession();
   } else {

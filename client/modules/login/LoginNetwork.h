@@ -7,7 +7,8 @@
 
 #include <atomic>
 
-#include "LoginControl.h"
+#include "login/LoginControl.h"
+#include "socket/WireEvents.h"
 #include "timer/TimerRegistry.h"
 
 class LoginNetwork : public LoginControl, public ITimerFunc {
@@ -28,14 +29,14 @@ class LoginNetwork : public LoginControl, public ITimerFunc {
   LoginNetwork();
 
  private:
-  static void onLoginReply(intptr_t value, void* owner);
-  static void onLogoutReply(intptr_t value, void* owner);
-  static void onRelogin(intptr_t value, void* owner);
-  static void onTakeLeave(intptr_t value, void* owner);
+  void onLoginReply(const wire::Received<wire::LoginReply>& reply);
+  void onLogoutReply(const wire::Received<wire::LogoutReply>& reply);
+  void onRelogin(const wire::Received<wire::ReloginPush>& push);
+  void onTakeLeave(const wire::Received<wire::TakeLeavePush>& push);
   static void onConnected(intptr_t value, void* owner);
   static void onConnectFailed(intptr_t value, void* owner);
   static void onReconnected(intptr_t value, void* owner);
-  static void onHeartbeatReply(intptr_t value, void* owner);
+  void onHeartbeatReply(const wire::Received<wire::HeartbeatReply>& reply);
 
   void sendHeartbeat();
 

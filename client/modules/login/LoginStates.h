@@ -15,5 +15,4 @@ enum LoginState {
   LOGIN_STATE_ILLEGAL = 19,      // HTTP code 11
 };
 
-#define USER_STATUS_OBJECT "lanling.userstatus.UserStatusExtObj"
 #define DEVICE_TYPE_WINDOWS_ASSISTANT 80

@@ -1,4 +1,4 @@
-#include "RoomSession.h"
+#include "login/RoomSession.h"
 
 #include <atomic>
 

@@ -1,4 +1,4 @@
-#include "TokenLibrary.h"
+#include "login/TokenLibrary.h"
 
 #include <winsock2.h>
 #include <windows.h>

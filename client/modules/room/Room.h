@@ -12,7 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "RoomSession.h"
+#include "login/RoomSession.h"
+#include "socket/WireEvents.h"
 
 class Room : public IRoomSession {
  public:
@@ -49,12 +50,12 @@ class Room : public IRoomSession {
   std::atomic<int64_t> playerId_{0};
 
  private:
-  static void OnEnterRoom(intptr_t value, void* owner);
-  static void OnChairSpeakOnOff(intptr_t value, void* owner);
-  static void On100002(intptr_t value, void* owner);
-  static void On100042(intptr_t value, void* owner);
-  static void On100050(intptr_t value, void* owner);
-  static void On100104(intptr_t value, void* owner);
-  static void On100111(intptr_t value, void* owner);
-  static void On100113(intptr_t value, void* owner);
+  void OnEnterRoom(const wire::Received<wire::EnterRoomReply>& reply);
+  void OnChairSpeakOnOff(const wire::Received<wire::ChairSpeakOnOffReply>& reply);
+  void On100002(const wire::Received<wire::PlayerLeavePush>& push);
+  void On100042(const wire::Received<wire::KickoutPush>& push);
+  void On100050(const wire::Received<wire::CloseRoomPush>& push);
+  void On100104(const wire::Received<wire::ChairSpeakPush>& push);
+  void On100111(const wire::Received<wire::ChairSitPush>& push);
+  void On100113(const wire::Received<wire::ChairLeavePush>& push);
 };

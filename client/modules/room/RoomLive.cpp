@@ -1,4 +1,4 @@
-#include "RoomLive.h"
+#include "room/RoomLive.h"
 
 #include <winsock2.h>
 #include <windows.h>
@@ -7,13 +7,11 @@
 #include <climits>
 
 #include "FrameworkContext.h"
-#include "RoomStates.h"
+#include "room/RoomStates.h"
 #include "event/DispatchEvent.h"
 #include "log/WriteLog.h"
 #include "room.ext.pb.h"
-#include "socket/RpcResponse.h"
 #include "socket/ServerSocket.h"
-#include "wire_parse.h"
 
 namespace {
 
@@ -28,26 +26,23 @@ const int kVoiceMode = 0;
 double tickClock() { return static_cast<double>(GetTickCount64()); }
 std::atomic<RoomLive::Clock> g_clock{tickClock};
 
-const char* const kLiveEvents[] = {ROOM_OBJECT ".PcaStartPush", ROOM_OBJECT ".PcaStopPush",
-                                   "100151"};
-
-const RpcResponse* response(intptr_t value) { return reinterpret_cast<const RpcResponse*>(value); }
-
 }  // namespace
 
 void RoomLive::setClock(Clock clock) { g_clock = clock ? clock : tickClock; }
 
 RoomLive::RoomLive() {
   DispatchEvent* bus = FrameworkContext::instance().getEventBus();
-  bus->addListener(kLiveEvents[0], OnStartPush, this);
-  bus->addListener(kLiveEvents[1], OnStopPush, this);
-  bus->addListener(kLiveEvents[2], On100151, this);
+  wire::subscribe<wire::StartPushReply, &RoomLive::OnStartPush>(bus, this);
+  wire::subscribe<wire::StopPushReply, &RoomLive::OnStopPush>(bus, this);
+  wire::subscribe<wire::VoiceUserPush, &RoomLive::On100151>(bus, this);
 }
 
 RoomLive::~RoomLive() {
   disconnect_all();
   DispatchEvent* bus = FrameworkContext::instance().getEventBus();
-  for (const char* name : kLiveEvents) bus->removeListener(name, this);
+  wire::unsubscribe<wire::StartPushReply>(bus, this);
+  wire::unsubscribe<wire::StopPushReply>(bus, this);
+  wire::unsubscribe<wire::VoiceUserPush>(bus, this);
   delete probe_;
   delete audio_;
 }
@@ -97,7 +92,8 @@ void RoomLive::enterLive() {
     return;
   }
   pb::PcaStartPushReq request;
-  FrameworkContext::instance().getSocket()->sendRpc("PcaStartPush", request, ROOM_OBJECT);
+  FrameworkContext::instance().getSocket()->sendRpc(wire::StartPushReply::kMethod, request,
+                                                    wire::kRoomObject);
 }
 
 void RoomLive::exitLive() {
@@ -121,31 +117,26 @@ void RoomLive::exitLive() {
 
 void RoomLive::sendStopPush() {
   pb::PcaStopPushReq request;
-  FrameworkContext::instance().getSocket()->sendRpc("PcaStopPush", request, ROOM_OBJECT);
+  FrameworkContext::instance().getSocket()->sendRpc(wire::StopPushReply::kMethod, request,
+                                                    wire::kRoomObject);
 }
 
 void RoomLive::setChairSpeakOnOff(bool on) {
   pb::ChairSpeakOnOffReq request;
   request.set_chair_speak_onoff(on);
-  FrameworkContext::instance().getSocket()->sendRpc("SetChairSpeakOnOff", request, ROOM_OBJECT);
+  FrameworkContext::instance().getSocket()->sendRpc(wire::ChairSpeakOnOffReply::kMethod, request,
+                                                    wire::kRoomObject);
 }
 
-void RoomLive::OnStartPush(intptr_t value, void* owner) {
-  RoomLive* room = static_cast<RoomLive*>(owner);
-  const RpcResponse* reply = response(value);
-  int code = reply->code;
-  pb::PcaStartPushRes result;
-  if (code == 0 &&
-      wire::parseBody(result, reply->body, static_cast<size_t>(reply->bodyLength)) !=
-          wire::WIRE_PARSE_OK) {
-    // A reply we cannot read starts nothing.
-    code = RPC_CODE_UNPARSABLE;
-  }
+void RoomLive::OnStartPush(const wire::Received<wire::StartPushReply>& reply) {
+  // A reply we cannot read starts nothing.
+  int code = reply.code();
+  const pb::PcaStartPushRes& result = reply.body;
   if (code != 0) {
     if (code == ROOM_STATE_NOT_IN_ROOM || code == ROOM_STATE_BAN_SPEAK ||
         code == ROOM_STATE_NOT_ON_CHAIR)
-      room->setRoomState(code);
-    room->setRoomState(ROOM_STATE_START_FAILED);
+      setRoomState(code);
+    setRoomState(ROOM_STATE_START_FAILED);
     writeLog("RoomLive::OnStartPush", kFile, __LINE__, LOG_INFO,
              "room live: enter live , error code:%d", code);
     return;
@@ -153,47 +144,44 @@ void RoomLive::OnStartPush(intptr_t value, void* owner) {
 
   int64_t roomId = result.room_id();
   {
-    std::lock_guard<std::recursive_mutex> lock(room->liveLock_);
+    std::lock_guard<std::recursive_mutex> lock(liveLock_);
     writeLog("RoomLive::OnStartPush", kFile, __LINE__, LOG_INFO,
              "room live: enter live ,result:%d ,roomid:%lld", result.result(),
              static_cast<long long>(roomId));
     if (result.result() == 0) {
-      if (roomId > 0) room->roomId_ = roomId;
-      room->waitStart_ = g_clock.load()();
+      if (roomId > 0) roomId_ = roomId;
+      waitStart_ = g_clock.load()();
     }
   }
   if (result.result() == 0) {
-    room->setRoomState(ROOM_STATE_WAIT_VOICE_USER);
+    setRoomState(ROOM_STATE_WAIT_VOICE_USER);
   } else {
     // The service names the room the account must be in first.
     if (roomId > 0)
-      room->sendEnterRoom(roomId, std::string());
+      sendEnterRoom(roomId, std::string());
     else
-      room->setRoomState(ROOM_STATE_NOT_IN_ROOM);
-    room->setRoomState(ROOM_STATE_START_FAILED);
+      setRoomState(ROOM_STATE_NOT_IN_ROOM);
+    setRoomState(ROOM_STATE_START_FAILED);
   }
   writeLog("RoomLive::OnStartPush", kFile, __LINE__, LOG_INFO,
            "room live: enter live , error code:%d", code);
 }
 
-void RoomLive::On100151(intptr_t value, void* owner) {
-  RoomLive* room = static_cast<RoomLive*>(owner);
-  pb::BroadcastPcaStartPush push;
-  (void)wire::parseBody(push, response(value)->body,
-                        static_cast<size_t>(response(value)->bodyLength));
+void RoomLive::On100151(const wire::Received<wire::VoiceUserPush>& received) {
+  const pb::BroadcastPcaStartPush& push = received.body;
   {
-    std::lock_guard<std::recursive_mutex> lock(room->liveLock_);
-    if (room->waitStart_ == 0) {
+    std::lock_guard<std::recursive_mutex> lock(liveLock_);
+    if (waitStart_ == 0) {
       writeLog("RoomLive::On100151", kFile, __LINE__, LOG_INFO,
                "room live: On100151 , startLiveTime:0");
       return;
     }
     writeLog("RoomLive::On100151", kFile, __LINE__, LOG_INFO, "room live: On100151 , user_id:%s",
              push.user_id().c_str());
-    room->waitStart_ = 0;
-    room->voiceUserId_ = push.user_id();
+    waitStart_ = 0;
+    voiceUserId_ = push.user_id();
   }
-  room->setRoomState(ROOM_STATE_VOICE_USER);
+  setRoomState(ROOM_STATE_VOICE_USER);
 }
 
 void RoomLive::updateTimer(int) {
@@ -268,10 +256,9 @@ void RoomLive::unInitLive() {
   setRoomState(ROOM_STATE_NOT_LIVE);
 }
 
-void RoomLive::OnStopPush(intptr_t value, void* owner) {
-  RoomLive* room = static_cast<RoomLive*>(owner);
-  int code = response(value)->code;
-  room->setRoomState(code == 0 ? ROOM_STATE_PUSH_STOPPED : ROOM_STATE_STOP_FAILED);
+void RoomLive::OnStopPush(const wire::Received<wire::StopPushReply>& reply) {
+  int code = reply.envelope.code;
+  setRoomState(code == 0 ? ROOM_STATE_PUSH_STOPPED : ROOM_STATE_STOP_FAILED);
   writeLog("RoomLive::OnStopPush", kFile, __LINE__, LOG_INFO,
            "room live: exit live , error code:%d", code);
 }

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "Room.h"
+#include "room/Room.h"
 #include "vqaudio/IAudio.h"
 
 class RoomLive : public Room, public sigslot::has_slots {
@@ -70,9 +70,9 @@ class RoomLive : public Room, public sigslot::has_slots {
   std::recursive_mutex liveLock_;
 
  private:
-  static void OnStartPush(intptr_t value, void* owner);
-  static void OnStopPush(intptr_t value, void* owner);
-  static void On100151(intptr_t value, void* owner);
+  void OnStartPush(const wire::Received<wire::StartPushReply>& reply);
+  void OnStopPush(const wire::Received<wire::StopPushReply>& reply);
+  void On100151(const wire::Received<wire::VoiceUserPush>& push);
 
   // Signals of the live voice object and of the probe (UI thread).
   void onLiveState(int state);

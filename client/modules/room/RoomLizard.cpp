@@ -1,4 +1,4 @@
-#include "RoomLizard.h"
+#include "room/RoomLizard.h"
 
 RoomLizard& RoomLizard::instance() {
   static RoomLizard* room = [] {

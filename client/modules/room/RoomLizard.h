@@ -1,7 +1,7 @@
 // The process-wide room object: Room <- RoomLive <- RoomNetwork <- RoomLizard.
 #pragma once
 
-#include "RoomLive.h"
+#include "room/RoomLive.h"
 
 class RoomNetwork : public RoomLive {
  protected:

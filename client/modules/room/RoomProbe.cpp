@@ -4,8 +4,8 @@
 #include <climits>
 #include <cstdio>
 
-#include "RoomLive.h"
-#include "RoomStates.h"
+#include "room/RoomLive.h"
+#include "room/RoomStates.h"
 #include "log/WriteLog.h"
 
 namespace {

@@ -29,4 +29,3 @@ enum RoomState {
   ROOM_STATE_NOT_ON_CHAIR = 34022,     // the account is on no chair
 };
 
-#define ROOM_OBJECT "lanling.room.RoomExtObj"

@@ -6,7 +6,6 @@ target_sources(roomhost_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RoomLizard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoomProbe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RoomPushes.cpp)
-target_include_directories(roomhost_core PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(roomhost_core PUBLIC vqaudio)
 
 add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests ${CMAKE_CURRENT_BINARY_DIR}/modules/room/tests)

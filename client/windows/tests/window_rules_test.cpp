@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "RoomStates.h"
+#include "room/RoomStates.h"
 #include "WindowRules.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 Starts every listener on 127.0.0.1 (ephemeral ports unless given), writes its certificates and
 journal into FOLDER, and prints one JSON line on stdout once it serves:
-  {"https": P, "https_untrusted": P, "rpc": P, "admin": P, "ca": PATH, "journal": PATH}
+  {"https": P, "https_untrusted": P, "http": P, "rpc": P, "admin": P, "ca": PATH,
+   "journal": PATH}
 It runs until the admin "shutdown" operation, SIGTERM or the end of stdin.
 """
 
@@ -44,12 +45,17 @@ class Service:
         untrusted = await asyncio.start_server(
             web.Web(self.state, self.journal, "untrusted").handle, "127.0.0.1", 0,
             ssl=tls(paths["selfsigned"]), reuse_address=True)
+        # The same routes without TLS: what must never be reached (redirects out of https).
+        plain = await asyncio.start_server(
+            web.Web(self.state, self.journal, "plain").handle, "127.0.0.1", 0,
+            reuse_address=True)
+        self.state.plain_url = "http://localhost:%d" % plain.sockets[0].getsockname()[1]
         adm = await asyncio.start_server(admin.Admin(self).handle, "127.0.0.1", args.admin_port,
                                          reuse_address=True)
         await self.rpc.start(args.rpc_port)
-        servers += [trusted, untrusted, adm]
+        servers += [trusted, untrusted, plain, adm]
         port = lambda s: s.sockets[0].getsockname()[1]  # noqa: E731
-        ready = {"https": port(trusted), "https_untrusted": port(untrusted),
+        ready = {"https": port(trusted), "https_untrusted": port(untrusted), "http": port(plain),
                  "rpc": self.rpc.port, "admin": port(adm), "ca": paths["ca"],
                  "journal": os.path.join(self.folder, "journal.jsonl")}
         print(json.dumps(ready), flush=True)

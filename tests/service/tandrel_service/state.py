@@ -50,6 +50,7 @@ class State:
         self.revoked = set()
         self.scripts = Scripts()
         self.installer_bytes = b"MZ" + bytes(range(256)) * 40
+        self.plain_url = ""  # the plain-HTTP listener, set once it serves
 
     def token_ok(self, salt, key):
         """The token library's pair: key = hex(HMAC-SHA256(secret, salt))."""

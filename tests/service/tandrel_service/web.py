@@ -4,7 +4,8 @@ Both hosts are one listener here. Every request is journaled (passwords only as 
 route takes its reply from the scripts ("login", "manifest", "installer", "redirect"), else from
 its default behaviour. A reply spec is a dict:
   status (200), body (dict -> JSON, or text; "$KEY" anywhere in it becomes a newly issued key),
-  delay (seconds before the reply), location (for 3xx),
+  delay (seconds before the reply), location (for 3xx; "$PLAIN" in it becomes the plain-HTTP
+  listener's "http://localhost:<port>"), pad (spaces appended to the body, to make it long),
   and for the installer: mode normal|cut|stall|404, chunk (bytes), pause (seconds per chunk),
   stall (seconds the stalled body waits).
 """
@@ -40,7 +41,7 @@ class Web:
     def __init__(self, state, journal, listener):
         self.state = state
         self.journal = journal
-        self.listener = listener  # "trusted" or "untrusted": named in the journal
+        self.listener = listener  # "trusted", "untrusted" or "plain": named in the journal
 
     async def handle(self, reader, writer):
         try:
@@ -118,9 +119,11 @@ class Web:
         body = _fill_key(spec.get("body", ""), self.state, account_id)
         extra = []
         if "location" in spec:
-            extra.append(("Location", spec["location"]))
+            extra.append(("Location", spec["location"].replace("$PLAIN", self.state.plain_url)))
         if isinstance(body, (dict, list)):
             body = json.dumps(body)
+        if spec.get("pad"):
+            body += " " * int(spec["pad"])
         await httpio.send(writer, status, body, extra=extra)
 
     async def _installer(self, writer, spec):

@@ -18,7 +18,9 @@ struct ServerConfig {
   int connectPort = 6666;
   int serverType = 1;
   std::wstring desc;
-  // Our addition: a PEM file of extra trusted CAs ("caFile"; relative to the ini's folder).
+  // Our addition: a PEM file of trusted CAs ("caFile"; relative to the ini's folder). It
+  // REPLACES the system's trusted roots for every request, the update host's included (see
+  // HttpSettings::setCaFile); absent, the system's roots apply.
   std::wstring caFile;
 };
 

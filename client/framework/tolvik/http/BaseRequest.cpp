@@ -11,9 +11,21 @@ namespace {
 
 const char kFile[] = "framework\\tolvik\\http\\BaseRequest.cpp";
 
+struct Reply {
+  std::string bytes;
+  bool tooLarge = false;
+};
+
+// Collects the reply; a reply beyond the cap ends the transfer (libcurl then fails it).
 size_t receive(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  Reply* reply = static_cast<Reply*>(user);
+  size_t n = size * count;
+  if (n > BaseRequest::kMaxReplyBytes - reply->bytes.size()) {
+    reply->tooLarge = true;
+    return 0;
+  }
+  reply->bytes.append(data, n);
+  return n;
 }
 
 }  // namespace
@@ -53,14 +65,14 @@ void BaseRequest::dispatchError(int code, const std::string& text) {
 void BaseRequest::applyTransportOptions() {
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl_, CURLOPT_SSL_VERIFYHOST, 2L);
+  // Always an explicit set of roots, even an empty one (which then trusts nothing): left to
+  // itself the TLS layer may accept any certificate.
   caPem_ = HttpSettings::caPem();
-  if (!caPem_.empty()) {
-    curl_blob blob;
-    blob.data = &caPem_[0];
-    blob.len = caPem_.size();
-    blob.flags = CURL_BLOB_NOCOPY;  // caPem_ lives as long as the handle
-    curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &blob);
-  }
+  curl_blob blob;
+  blob.data = caPem_.empty() ? nullptr : &caPem_[0];
+  blob.len = caPem_.size();
+  blob.flags = CURL_BLOB_NOCOPY;  // caPem_ lives as long as the handle
+  curl_easy_setopt(curl_, CURLOPT_CAINFO_BLOB, &blob);
   curl_easy_setopt(curl_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl_, CURLOPT_VERBOSE, 0L);
   curl_easy_setopt(curl_, CURLOPT_ERRORBUFFER, errorText_);
@@ -79,7 +91,7 @@ void BaseRequest::run(const std::string& url, const char* body, long length) {
     finished_ = 1;
     return;
   }
-  std::string reply;
+  Reply reply;
   if (headers_) curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers_);
   if (method_ == METHOD_POST) {
     curl_easy_setopt(curl_, CURLOPT_POST, 1L);
@@ -93,20 +105,28 @@ void BaseRequest::run(const std::string& url, const char* body, long length) {
   curl_easy_setopt(curl_, CURLOPT_AUTOREFERER, 1L);
   curl_easy_setopt(curl_, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl_, CURLOPT_MAXREDIRS, 1L);
+  // A redirect may not leave TLS: a 307 keeps the method and body, so a login form would go
+  // out in clear.
+  curl_easy_setopt(curl_, CURLOPT_REDIR_PROTOCOLS_STR, "https");
   curl_easy_setopt(curl_, CURLOPT_CONNECTTIMEOUT, 10L);
   applyTransportOptions();
 
   CURLcode rc = curl_easy_perform(curl_);
   long status = rc == CURLE_OK ? responseStatus() : 0;
-  if (rc != CURLE_OK) {
+  if (reply.tooLarge) {
+    char text[64];
+    snprintf(text, sizeof text, "reply larger than %u bytes",
+             static_cast<unsigned>(kMaxReplyBytes));
+    dispatchError(rc, text);
+  } else if (rc != CURLE_OK) {
     dispatchError(rc, errorText_[0] ? errorText_ : curl_easy_strerror(rc));
   } else if (status < 200 || status > 299) {
     // An error page is not a reply: its body must not be read as one.
     char text[64];
     snprintf(text, sizeof text, "http status %ld", status);
     dispatchError(CURLE_HTTP_RETURNED_ERROR, text);
-  } else if (!reply.empty()) {
-    dispatchData(reply.data(), static_cast<int>(reply.size()));
+  } else if (!reply.bytes.empty()) {
+    dispatchData(reply.bytes.data(), static_cast<int>(reply.bytes.size()));
   } else {
     dispatchError(0, " reply data empty");
   }

@@ -17,6 +17,8 @@ class BaseRequest {
   enum Method { METHOD_GET = 0, METHOD_POST = 1 };
   // Milliseconds of clock() after which an unfinished request counts as timed out.
   static const int kTimeoutMs = 60000;
+  // The largest reply body run() collects; a longer one fails the request.
+  static const size_t kMaxReplyBytes = 4u << 20;
 
   BaseRequest();
   virtual ~BaseRequest();
@@ -30,7 +32,8 @@ class BaseRequest {
   void dispatchError(int code, const std::string& text);
 
   // Performs the request with the ordinary options (10 s connect and total time-outs, at most
-  // one redirect); a reply is handed to dispatchData only with a 2xx status and a body.
+  // one redirect, to https only); a reply is handed to dispatchData only with a 2xx status and
+  // a body of at most kMaxReplyBytes.
   void run(const std::string& url, const char* body, long length);
 
   bool isFinished() const { return finished_ != 0; }

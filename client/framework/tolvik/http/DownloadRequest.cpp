@@ -19,7 +19,7 @@ namespace {
 std::atomic<int> g_lastPercent{-1};
 
 size_t writeFile(char* data, size_t size, size_t count, void* file) {
-  return fwrite(data, size, count, static_cast<FILE*>(file));
+  return static_cast<DownloadFile*>(file)->write(data, size * count) ? size * count : 0;
 }
 
 }  // namespace
@@ -57,17 +57,16 @@ void DownloadRequest::download(ProgressCallback progress, ErrorCallback error, v
     _snwprintf(path, MAX_PATH, L"%lsvq%I64u.vq", folder,
                static_cast<unsigned long long>(JZ::util::GetTimeStampMs()));
   target_ = path;
-  std::wstring part = target_ + L".part";
 
-  FILE* file = _wfopen(part.c_str(), L"wb");
-  if (!file || !curl_) {
-    if (file) fclose(file);
+  file_.reset(new DownloadFile);
+  if (!curl_ || !file_->create(target_)) {
+    file_.reset();
     dispatchError(-1, "FILE Error");
     return;
   }
   curl_easy_setopt(curl_, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl_, CURLOPT_WRITEFUNCTION, writeFile);
-  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, file);
+  curl_easy_setopt(curl_, CURLOPT_WRITEDATA, file_.get());
   curl_easy_setopt(curl_, CURLOPT_XFERINFOFUNCTION, onProgress);
   curl_easy_setopt(curl_, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(curl_, CURLOPT_NOPROGRESS, 0L);
@@ -82,7 +81,6 @@ void DownloadRequest::download(ProgressCallback progress, ErrorCallback error, v
   curl_off_t announced = -1, received = 0;
   curl_easy_getinfo(curl_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
   curl_easy_getinfo(curl_, CURLINFO_SIZE_DOWNLOAD_T, &received);
-  bool closed = fclose(file) == 0;
 
   int code = rc;
   std::string text = errorText_[0] ? errorText_ : curl_easy_strerror(rc);
@@ -94,10 +92,8 @@ void DownloadRequest::download(ProgressCallback progress, ErrorCallback error, v
     else if (announced >= 0 && announced != received)
       snprintf(why, sizeof why, "length %lld of %lld", static_cast<long long>(received),
                static_cast<long long>(announced));
-    else if (!closed)
-      snprintf(why, sizeof why, "file write failed"), code = -1;
-    else if (!MoveFileExW(part.c_str(), target_.c_str(), MOVEFILE_REPLACE_EXISTING))
-      snprintf(why, sizeof why, "rename failed %lu", GetLastError()), code = -1;
+    else if (!file_->seal())
+      snprintf(why, sizeof why, "file changed or unreadable"), code = -1;
     else
       code = 0;
     text = why;
@@ -106,7 +102,7 @@ void DownloadRequest::download(ProgressCallback progress, ErrorCallback error, v
   if (code == 0) {
     dispatchProgress(FINISHED, target_.c_str(), 100);
   } else {
-    DeleteFileW(part.c_str());
+    file_.reset();  // removes what was written
     dispatchError(code, text);
   }
   finished_ = 1;

@@ -1,5 +1,9 @@
 #include "http/HttpSettings.h"
 
+#include <winsock2.h>
+#include <windows.h>
+#include <wincrypt.h>
+
 #include <cstdio>
 
 #include <atomic>
@@ -9,6 +13,29 @@ namespace {
 std::mutex g_lock;
 std::string g_caPem;
 std::atomic<long> g_lowSpeedTime{30};
+
+// The current user's trusted root certificates ("ROOT" store) as PEM, read once.
+const std::string& systemRootsPem() {
+  static std::once_flag once;
+  static std::string pem;
+  std::call_once(once, [] {
+    HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
+    if (!store) return;
+    PCCERT_CONTEXT cert = nullptr;
+    while ((cert = CertEnumCertificatesInStore(store, cert)) != nullptr) {
+      DWORD size = 0;
+      if (!CryptBinaryToStringA(cert->pbCertEncoded, cert->cbCertEncoded,
+                                CRYPT_STRING_BASE64HEADER, nullptr, &size))
+        continue;
+      std::string block(size, '\0');
+      if (CryptBinaryToStringA(cert->pbCertEncoded, cert->cbCertEncoded,
+                               CRYPT_STRING_BASE64HEADER, &block[0], &size))
+        pem.append(block.c_str());
+    }
+    CertCloseStore(store, 0);
+  });
+  return pem;
+}
 }  // namespace
 
 namespace HttpSettings {
@@ -34,8 +61,11 @@ bool setCaFile(const std::wstring& path) {
 }
 
 std::string caPem() {
-  std::lock_guard<std::mutex> lock(g_lock);
-  return g_caPem;
+  {
+    std::lock_guard<std::mutex> lock(g_lock);
+    if (!g_caPem.empty()) return g_caPem;
+  }
+  return systemRootsPem();
 }
 
 void setLowSpeedTime(long seconds) { g_lowSpeedTime = seconds > 0 ? seconds : 30; }

@@ -1,7 +1,9 @@
 #include "room_fixture.h"
 
+#include "socket/WireEvents.h"
+
 #include "FrameworkContext.h"
-#include "RoomStates.h"
+#include "room/RoomStates.h"
 #include "event/DispatchEvent.h"
 #include "event/EventNames.h"
 #include "room.ext.pb.h"
@@ -38,11 +40,11 @@ std::vector<int> RoomTest::takeStates() {
 
 void RoomTest::replyBytes(const std::string& method, int code, const std::string& body) {
   RpcResponse response;
-  response.name = std::string(ROOM_OBJECT ".") + method;
+  response.name = std::string(wire::kRoomObject) + "." + method;
   response.body = body.data();
   response.bodyLength = static_cast<int>(body.size());
   response.code = code;
-  response.object = ROOM_OBJECT;
+  response.object = wire::kRoomObject;
   response.seq = 7;
   FrameworkContext::instance().getEventBus()->fire(response.name,
                                                     reinterpret_cast<intptr_t>(&response));

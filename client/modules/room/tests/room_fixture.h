@@ -11,7 +11,7 @@
 
 #include <google/protobuf/message_lite.h>
 
-#include "RoomLizard.h"
+#include "room/RoomLizard.h"
 
 class TestRoom : public RoomNetwork {
  public:

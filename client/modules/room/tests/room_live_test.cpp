@@ -4,7 +4,7 @@
 #include <functional>
 #include <thread>
 
-#include "RoomStates.h"
+#include "room/RoomStates.h"
 #include "room.ext.pb.h"
 #include "room_fixture.h"
 

@@ -1,5 +1,5 @@
 // Room pushes: which ones concern the account and its current room, and the state each gives.
-#include "RoomStates.h"
+#include "room/RoomStates.h"
 #include "room.ext.pb.h"
 #include "room_fixture.h"
 
