@@ -216,7 +216,7 @@ TEST(UninstallCheck, ClientUnderAnotherCaseIsReportedOnceAndThePassEndsOnStop) {
   WaitForSingleObject(client, 5000);
   CloseHandle(client);
   check.runWorker(true);
-  Sleep(200);
+  ASSERT_TRUE(listener.waitCount(listener.checkPassed, 1, 30000));
   check.stop();
   EXPECT_EQ(listener.clientRunning, 1);
   EXPECT_EQ(listener.checkPassed, 1);
