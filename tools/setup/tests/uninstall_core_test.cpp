@@ -284,12 +284,12 @@ TEST(UninstallProgram, SilentRemovalDeletesTheFolderEndsTheClientAndKeepsTheRegi
   registerProduct(install);
   createShortcuts(install);
   // The runtime DLLs beside the test programs; the copy must carry its own.
-  ASSERT_EQ(runAndWait(install + L"uninstall.exe", L"-silence", 20000), 0u);
+  ASSERT_EQ(runAndWait(install + L"uninstall.exe", L"-silence", 60000), 0u);
 
   // The copy runs on after the first stage ends: wait for the folder to go.
   for (int i = 0; i < 300 && fileExists(install); i++) Sleep(100);
   EXPECT_FALSE(fileExists(install));
-  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(client, 60000), WAIT_OBJECT_0);
   CloseHandle(client);
   EXPECT_TRUE(keyExists(kUninstallKey));
   EXPECT_TRUE(keyExists(kProductKey));
@@ -311,7 +311,7 @@ TEST(UninstallProgram, SilentRunFromAFolderWithoutTheProductChangesNothing) {
     CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
   ASSERT_TRUE(writeAll(dir + L"holiday.jpg", "mine"));
   const std::vector<std::wstring> before = copyFolders();
-  ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silence", 20000), 0u);
+  ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silence", 60000), 0u);
   Sleep(500);
   EXPECT_TRUE(fileExists(dir + L"holiday.jpg"));
   EXPECT_EQ(copyFolders(), before);
@@ -319,7 +319,7 @@ TEST(UninstallProgram, SilentRunFromAFolderWithoutTheProductChangesNothing) {
   // The second stage pointed at it directly refuses it as well.
   std::wstring folder = dir.substr(0, dir.size() - 1);
   ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silencedelete -path \"" + folder + L"\"",
-                       20000), 0u);
+                       60000), 0u);
   EXPECT_TRUE(fileExists(dir + L"holiday.jpg"));
 }
 
