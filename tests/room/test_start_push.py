@@ -77,13 +77,15 @@ def test_without_voice_user_push_the_wait_ends_with_30_and_late_pushes_are_ignor
 
     service.call("room_set", account_id=ACCOUNT_ID, room_id=ROOM_ID, seated=True,
                  push_delay=None)
+    # The wait starts at the reply, after this moment: the watchdog's end comes more than 5000 ms
+    # later (on a later tick; 10 ms for the clocks' rounding) however late this side sees it.
+    started = time.monotonic()
     driver.send("start")
     driver.wait("PLATFORM_ROOM_STATE", since=mark, value=6, timeout=20)
-    waiting_since = time.monotonic()
     assert room_state(driver)["waiting"]
     driver.wait("PLATFORM_ROOM_STATE", since=mark, value=30, timeout=20)
-    waited = time.monotonic() - waiting_since
-    assert waited >= 4.8  # more than 5000 ms after the reply, on a later tick
+    waited = time.monotonic() - started
+    assert waited >= 4.99
     assert not room_state(driver)["waiting"]
 
     service.call("push", **VOICE_USER_PUSH)

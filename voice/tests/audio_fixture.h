@@ -22,7 +22,7 @@ using VQ::audio::DeviceInfo;
 using VQ::audio::IAudio;
 
 // Runs the thread's messages (the poll timer's among them) until done() or the time-out.
-bool pumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 3000);
+bool pumpUntil(const std::function<bool()>& done, unsigned timeoutMs = 30000);
 void pumpFor(unsigned ms);
 
 struct Recorder : sigslot::has_slots {

@@ -30,6 +30,20 @@ class AudioVoiceStream : public AudioTest {
         ms);
     return all;
   }
+  // Pumps messages until at least n frames have arrived and returns them; fewer only when none
+  // came for a long time. How soon they come depends on the poll timer, which a loaded machine
+  // delays.
+  std::vector<VoiceFrame> waitFrames(size_t n) {
+    std::vector<VoiceFrame> all;
+    pumpUntil(
+        [&] {
+          auto got = sink.receive(0);
+          all.insert(all.end(), got.begin(), got.end());
+          return all.size() >= n;
+        },
+        30000);
+    return all;
+  }
   VoiceSink sink;
   IAudio* a = nullptr;
   Recorder r;
@@ -42,7 +56,7 @@ TEST_F(AudioVoiceStream, MuteVolumeAndExitChangeWhatIsSent) {
   ASSERT_EQ(0, a->selectMic("mic-1"));
   ASSERT_EQ(0, a->setMicVolume(80));
   a->setMicEnabled(true);
-  auto frames = listen(200);
+  auto frames = waitFrames(3);
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ("mic-1", frames.back().header["mic"]);
   EXPECT_EQ("123", frames.back().header["room"]);
@@ -51,7 +65,7 @@ TEST_F(AudioVoiceStream, MuteVolumeAndExitChangeWhatIsSent) {
 
   ASSERT_EQ(0, a->setMicVolume(40));
   listen(60);
-  frames = listen(100);
+  frames = waitFrames(1);
   ASSERT_FALSE(frames.empty());
   EXPECT_EQ(3200, frames.back().header["peak"]);
 
@@ -60,7 +74,7 @@ TEST_F(AudioVoiceStream, MuteVolumeAndExitChangeWhatIsSent) {
   EXPECT_TRUE(listen(150).empty());
 
   ASSERT_EQ(0, a->enableMic(true));
-  EXPECT_FALSE(listen(150).empty());
+  EXPECT_FALSE(waitFrames(1).empty());
 
   a->exitRoom();
   listen(60);

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-inline bool pumpUntil(const std::function<bool()>& done, DWORD limitMs = 3000) {
+inline bool pumpUntil(const std::function<bool()>& done, DWORD limitMs = 30000) {
   DWORD begin = GetTickCount();
   while (!done()) {
     if (GetTickCount() - begin > limitMs) return false;

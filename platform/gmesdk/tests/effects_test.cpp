@@ -25,12 +25,19 @@ class SdkEffects : public SdkTest {
 };
 
 TEST_F(SdkEffects, AccompanimentFinishesAfterAllPasses) {
+  // Two passes of 40 ms: the end is reported by the first Poll at least 80 ms after the start.
+  // Polling until it comes, the time of that Poll shows it came no earlier; the SDK and the test
+  // read the same tick count.
+  const ULONGLONG started = GetTickCount64();
   ASSERT_EQ(ITMG_OK, fx->StartAccompany(music.c_str(), true, 2, 0));
-  ctx->Poll();
-  EXPECT_EQ(0, finished());
-  Sleep(120);
-  ctx->Poll();
+  ULONGLONG polled = started;
+  for (int i = 0; i < 2000 && finished() == 0; ++i) {
+    ctx->Poll();
+    polled = GetTickCount64();
+    if (finished() == 0) Sleep(5);
+  }
   ASSERT_EQ(1, finished());
+  EXPECT_GE(polled - started, 80u);
   EXPECT_EQ(music, delegate.events.back().json()["file_path"]);
   Sleep(60);
   ctx->Poll();

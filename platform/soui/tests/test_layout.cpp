@@ -173,7 +173,7 @@ TEST_F(LayoutHostTest, GifPlayerShowsItsFramesInTurnWhileVisible) {
   souitest::PumpUntil([&] {
     frames.insert(gif->GetCurFrame());
     return frames.size() >= 3;
-  }, 3000);
+  }, 30000);
   EXPECT_GE(frames.size(), 3u);
   gif->SetVisible(FALSE);
   souitest::PumpFor(100);

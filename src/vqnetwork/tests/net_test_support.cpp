@@ -62,6 +62,22 @@ std::string Recorder::sequence() const {
   return out.str();
 }
 
+SourceLog::SourceLog(const char* file) : file_(file) {
+  JZ::log::SetMaxLogLevel(0xFFFF);
+  JZ::log::SetLogCapture(&SourceLog::capture, this);
+}
+
+SourceLog::~SourceLog() { JZ::log::SetLogCapture(nullptr, nullptr); }
+
+void SourceLog::capture(void* user, const JZ::log::LogRecord& r) {
+  SourceLog* self = static_cast<SourceLog*>(user);
+  if (r.file == nullptr || self->file_ != r.file) return;
+  Event e;
+  const std::wstring text = r.text ? r.text : L"";
+  e.what = std::string(text.begin(), text.end());
+  self->lines.add(e);
+}
+
 void RecordingSink::on_report(int type, void*, int) {
   Event e;
   e.what = "report";

@@ -2,6 +2,7 @@
 // Winsock peer for streams the library itself would never send.
 #pragma once
 
+#include "vqcommon/log.h"
 #include "vqnetwork/vqnetwork.h"
 
 #include <winsock2.h>
@@ -88,6 +89,20 @@ class RecordingAcceptor : public JZ::network::acceptor_sink {
   mutable std::mutex mutex_;
   std::vector<RecordingSink*> sinks_;
   std::vector<JZ::network::iconnect*> conns_;
+};
+
+// Records the library's log lines of one source file (e.g. "net_timer") as events named after
+// their text, to see what a loop thread did where no sink call shows it. One at a time: the log
+// has a single capture.
+class SourceLog {
+ public:
+  explicit SourceLog(const char* file);
+  ~SourceLog();
+  Recorder lines;
+
+ private:
+  static void capture(void* user, const JZ::log::LogRecord& r);
+  std::string file_;
 };
 
 // Winsock started once per process.

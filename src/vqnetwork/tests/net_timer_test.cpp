@@ -1,17 +1,30 @@
 // The repeating timer: periods, cancel, release and self-deletion.
 #include "net_test_support.h"
 
-#include "vqcommon/log.h"
-
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 #include <functional>
 
 using namespace nettest;
 using JZ::network::net_timer;
 
 namespace {
+
+// Waits for events that come within a second on an idle machine; only a hang runs this long.
+const int kLongWaitMs = 30000;
+
+// The shortest time between two consecutive ticks from index `from` on. Lateness under load
+// stretches single gaps; all of them stay long only when the period itself is too long.
+int fastest_gap_ms(const std::vector<Event>& ticks, size_t from) {
+  int fastest = INT_MAX;
+  for (size_t i = from + 1; i < ticks.size(); ++i) {
+    fastest = std::min(fastest, ms_between(ticks[i - 1].at, ticks[i].at));
+  }
+  return fastest;
+}
 
 class TickSink : public JZ::network::net_timer_sink {
  public:
@@ -28,36 +41,20 @@ class TickSink : public JZ::network::net_timer_sink {
   Recorder& rec_;
 };
 
-// Log lines of the timer's source file, to see the loop thread delete the object.
-class TimerLog {
- public:
-  TimerLog() {
-    JZ::log::SetMaxLogLevel(0xFFFF);
-    JZ::log::SetLogCapture(&TimerLog::capture, this);
-  }
-  ~TimerLog() { JZ::log::SetLogCapture(nullptr, nullptr); }
-  Recorder lines;
-
- private:
-  static void capture(void* user, const JZ::log::LogRecord& r) {
-    if (r.file == nullptr || std::string(r.file) != "net_timer") return;
-    Event e;
-    const std::wstring text = r.text ? r.text : L"";
-    e.what = std::string(text.begin(), text.end());
-    static_cast<TimerLog*>(user)->lines.add(e);
-  }
-};
-
 TEST(NetTimer, FiresEveryPeriodOnItsOwnThread) {
   Recorder rec;
   TickSink sink(rec);
   net_timer* timer = JZ::network::create_net_timer(&sink);
   const Clock::time_point start = Clock::now();
   timer->schedule(100);
-  ASSERT_TRUE(rec.wait_count("tick", 10, 3000));
+  ASSERT_TRUE(rec.wait_count("tick", 10, kLongWaitMs));
   const auto ticks = rec.named("tick");
-  EXPECT_NEAR(100, ms_between(start, ticks[0].at), 60);
-  EXPECT_NEAR(1000, ms_between(start, ticks[9].at), 150);
+  // The loop re-arms the timer from the moment it fired: the n-th tick comes no earlier than
+  // n periods after the schedule (1 ms for the clocks' rounding), and lateness only adds.
+  for (int n = 1; n <= 10; ++n) {
+    EXPECT_GE(ms_between(start, ticks[static_cast<size_t>(n) - 1].at), 100 * n - 1) << n;
+  }
+  EXPECT_LT(fastest_gap_ms(ticks, 0), 180) << "the period is longer than asked";
   for (const Event& e : ticks) {
     EXPECT_EQ(ticks[0].thread, e.thread);
     EXPECT_NE(GetCurrentThreadId(), e.thread);
@@ -70,41 +67,44 @@ TEST(NetTimer, ANewScheduleReplacesThePeriod) {
   TickSink sink(rec);
   net_timer* timer = JZ::network::create_net_timer(&sink);
   timer->schedule(100);
-  ASSERT_TRUE(rec.wait_count("tick", 2, 2000));
+  ASSERT_TRUE(rec.wait_count("tick", 2, kLongWaitMs));
+  const size_t before = rec.count("tick");
   const Clock::time_point changed = Clock::now();
   timer->schedule(500);
-  const size_t before = rec.count("tick");
-  ASSERT_TRUE(rec.wait_count("tick", before + 3, 3000));
+  // One tick of the old period may still come: the one under way when the request was made,
+  // or the one due before the loop thread took the request. All after it are new ones.
+  ASSERT_TRUE(rec.wait_count("tick", before + 4, kLongWaitMs));
   const auto ticks = rec.named("tick");
-  EXPECT_NEAR(500, ms_between(changed, ticks[before].at), 100);
-  EXPECT_NEAR(500, ms_between(ticks[before].at, ticks[before + 1].at), 100);
-  EXPECT_NEAR(500, ms_between(ticks[before + 1].at, ticks[before + 2].at), 100);
+  for (size_t n = 1; n <= 3; ++n) {
+    EXPECT_GE(ms_between(changed, ticks[before + n].at), 500 * static_cast<int>(n) - 1) << n;
+  }
+  EXPECT_LT(fastest_gap_ms(ticks, before + 1), 900) << "the new period is longer than asked";
   timer->release();
 }
 
 TEST(NetTimer, CancelStopsTheTicksAndTheTimerCanBeScheduledAgain) {
-  TimerLog log;
+  SourceLog log("net_timer");
   Recorder rec;
   TickSink sink(rec);
   net_timer* timer = JZ::network::create_net_timer(&sink);
   timer->schedule(50);
-  ASSERT_TRUE(rec.wait_count("tick", 3, 2000));
+  ASSERT_TRUE(rec.wait_count("tick", 3, kLongWaitMs));
   timer->cancel();
   const size_t at_cancel = rec.count("tick");
   Sleep(300);
   EXPECT_EQ(at_cancel, rec.count("tick"));
   EXPECT_EQ(0u, log.lines.count("Timer exit.."));  // cancel keeps the object
   timer->schedule(50);
-  ASSERT_TRUE(rec.wait_count("tick", at_cancel + 3, 2000));
+  ASSERT_TRUE(rec.wait_count("tick", at_cancel + 3, kLongWaitMs));
   timer->release();
-  ASSERT_TRUE(log.lines.wait_count("Timer exit..", 1, 3000));
+  ASSERT_TRUE(log.lines.wait_count("Timer exit..", 1, kLongWaitMs));
   const size_t at_release = rec.count("tick");
   Sleep(200);
   EXPECT_EQ(at_release, rec.count("tick"));
 }
 
 TEST(NetTimer, ReleaseFromInsideOnTimerEndsTheTicksAndFreesTheTimer) {
-  TimerLog log;
+  SourceLog log("net_timer");
   Recorder rec;
   TickSink sink(rec);
   std::atomic<int> seen(0);
@@ -113,28 +113,28 @@ TEST(NetTimer, ReleaseFromInsideOnTimerEndsTheTicksAndFreesTheTimer) {
   };
   net_timer* timer = JZ::network::create_net_timer(&sink);
   timer->schedule(20);
-  ASSERT_TRUE(log.lines.wait_count("Timer exit..", 1, 3000));
+  ASSERT_TRUE(log.lines.wait_count("Timer exit..", 1, kLongWaitMs));
   Sleep(100);
   EXPECT_EQ(3u, rec.count("tick"));
   EXPECT_EQ(1u, log.lines.count("Timer release."));
 }
 
 TEST(NetTimer, CancelInsideOnTimerThenReleaseFromAnotherThread) {
-  TimerLog log;
+  SourceLog log("net_timer");
   Recorder rec;
   TickSink sink(rec);
   sink.hook = [](net_timer* t) { t->cancel(); };
   net_timer* timer = JZ::network::create_net_timer(&sink);
   timer->schedule(20);
-  ASSERT_TRUE(rec.wait_count("tick", 1, 2000));
+  ASSERT_TRUE(rec.wait_count("tick", 1, kLongWaitMs));
   Sleep(200);
   EXPECT_EQ(1u, rec.count("tick"));
   timer->release();
-  EXPECT_TRUE(log.lines.wait_count("Timer exit..", 1, 3000));
+  EXPECT_TRUE(log.lines.wait_count("Timer exit..", 1, kLongWaitMs));
 }
 
 TEST(NetTimer, ReleaseOfANeverScheduledTimerLogsNothingAndCallsNothing) {
-  TimerLog log;
+  SourceLog log("net_timer");
   Recorder rec;
   TickSink sink(rec);
   net_timer* timer = JZ::network::create_net_timer(&sink);

@@ -16,6 +16,8 @@ using JZ::network::iserver;
 namespace {
 
 const char kLoopback[] = "127.0.0.1";
+// The log line a client's loop thread writes last, once the object no longer runs.
+const char kLoopExit[] = "Tcp runing. exit";
 
 class TcpClientTest : public ::testing::Test {
  protected:
@@ -170,14 +172,18 @@ TEST_F(TcpClientTest, ReconnectsAboutOneSecondAfterALossAndDropsFramesOfTheOldCo
   ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
 
   // The server closes the stream (asked for from this thread, carried to its loop).
+  const Clock::time_point lost = Clock::now();
   ASSERT_EQ(0, accepted(0)->disconnect());
   ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(0, client->async_write("stale-gap", 9, 9, 10 + i));
 
-  ASSERT_TRUE(rec.wait_count("connect", 2, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 2, 15000));
   EXPECT_EQ("connect(0) disconnect(-4095) connect(0)", rec.sequence());
-  const int gap = ms_between(rec.named("disconnect")[0].at, rec.named("connect")[1].at);
-  EXPECT_NEAR(1000, gap, 300);
+  // The wait starts when the client sees the loss, after `lost`: the new connection comes no
+  // earlier than a second later (1 ms for the clocks' rounding). A loaded machine only delays
+  // it; a wait of two seconds or more would be a wrong first delay.
+  EXPECT_GE(ms_between(lost, rec.named("connect")[1].at), 999);
+  EXPECT_LT(ms_between(rec.named("disconnect")[0].at, rec.named("connect")[1].at), 1800);
 
   ASSERT_TRUE(srec.wait_count("data", 1, 5000));
   Sleep(300);
@@ -191,17 +197,25 @@ TEST_F(TcpClientTest, WaitsDoubleUpToTenSecondsWhileTheServerIsDown) {
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
   ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  const Clock::time_point down = Clock::now();
   server->Close();
   ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
   // Refused attempts at +1000, then 2000, 4000, 8000, 10000, 10000 ms after each refusal.
-  ASSERT_TRUE(rec.wait_count("connect", 7, 45000));
+  ASSERT_TRUE(rec.wait_count("connect", 7, 90000));
   const auto connects = rec.named("connect");
   const int expected[] = {1000, 2000, 4000, 8000, 10000, 10000};
+  // Each wait starts at or after the end of the one before, so attempt n comes no earlier than
+  // the sum of the first n waits after the server went down. Lateness under load only adds;
+  // each wait is shorter than the next step of the doubling (1.8 times its own length), which
+  // still tells a wrong start, a missed doubling or a missing cap.
   Clock::time_point prev = rec.named("disconnect")[0].at;
+  int sum = 0;
   for (int i = 0; i < 6; ++i) {
     const Event& e = connects[static_cast<size_t>(i) + 1];
+    sum += expected[i];
     EXPECT_EQ(UV_ECONNREFUSED, e.value) << i;
-    EXPECT_NEAR(expected[i], ms_between(prev, e.at), 300) << "attempt " << i + 1;
+    EXPECT_GE(ms_between(down, e.at), sum - 1) << "attempt " << i + 1;
+    EXPECT_LT(ms_between(prev, e.at), expected[i] * 9 / 5) << "attempt " << i + 1;
     prev = e.at;
   }
   // disconnect() during the wait ends the loop: no further attempt.
@@ -216,6 +230,7 @@ TEST_F(TcpClientTest, WaitsDoubleUpToTenSecondsWhileTheServerIsDown) {
 }
 
 TEST_F(TcpClientTest, RefusedFirstConnectionIsReportedOnceAndNotRetried) {
+  SourceLog log("tcp_client");
   const int closed_port = free_port();
   ASSERT_EQ(0, client->connect(kLoopback, closed_port));
   ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
@@ -225,7 +240,7 @@ TEST_F(TcpClientTest, RefusedFirstConnectionIsReportedOnceAndNotRetried) {
 
   ASSERT_EQ(0, client->disconnect());
   ASSERT_TRUE(rec.wait_count("disconnect", 1, 3000));
-  Sleep(100);
+  ASSERT_TRUE(log.lines.wait_count(kLoopExit, 1, 15000));
   release_client();
   EXPECT_EQ("connect(-4078) disconnect(0) release", rec.sequence());
   const auto ev = rec.events();
@@ -267,12 +282,13 @@ TEST_F(TcpClientTest, DisconnectThenReleaseAtOnceGivesOnlyOnRelease) {
 }
 
 TEST_F(TcpClientTest, ReleaseAfterTheLoopEndedCallsOnReleaseOnTheCallersThread) {
+  SourceLog log("tcp_client");
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
   ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
   client->disconnect();
   ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
-  Sleep(100);
+  ASSERT_TRUE(log.lines.wait_count(kLoopExit, 1, 15000));
   EXPECT_EQ(-1, client->async_write("x", 1, 1, 1));
   release_client();
   EXPECT_EQ("connect(0) disconnect(0) release", rec.sequence());

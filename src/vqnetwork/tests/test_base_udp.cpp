@@ -117,13 +117,17 @@ TEST(BaseUdp, TasksFromManyThreadsRunOnTheLoopThreadInPostedOrder) {
 TEST(BaseUdp, TickFiresAtItsIntervalAndNotAtAllWithIntervalZero) {
   recorder with_tick, without_tick;
   base_udp a(&with_tick), b(&without_tick);
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(a.start(0, 10), 0);
   ASSERT_EQ(b.start(0, 0), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(eventually([&] { return with_tick.ticks.load() >= 5; }, 30000));
   a.stop();
   b.stop();
-  EXPECT_GE(with_tick.ticks.load(), 5);
-  EXPECT_LE(with_tick.ticks.load(), 60);
+  const auto ran = std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::steady_clock::now() - started).count();
+  // Each tick is armed from the one before: n ticks need at least n intervals, so a loaded
+  // machine can give fewer ticks, never more (1 for the clocks' rounding).
+  EXPECT_LE(with_tick.ticks.load(), ran / 10 + 1);
   EXPECT_EQ(without_tick.ticks.load(), 0);
 }
 

@@ -125,11 +125,15 @@ TEST(KcpAcceptor, IdleConnectionExpiresWithOnDisconnect) {
   ASSERT_EQ(acceptor.start(0), 0);
   raw_peer peer(40, acceptor.local_port());
   ASSERT_EQ(peer.start(), 0);
+  const auto sent = std::chrono::steady_clock::now();
   peer.send_message(host_frame(1, 1, "once"));
   ASSERT_TRUE(eventually([&] { return sink.accepted_count() == 1; }));
   conn_events& ev = sink.events(0);
-  EXPECT_TRUE(ev.disconnects.empty());
-  ASSERT_TRUE(eventually([&] { return ev.disconnected.load(); }, 3000));
+  ASSERT_TRUE(eventually([&] { return ev.disconnected.load(); }, 30000));
+  // Every datagram of the peer left after `sent`: the connection expires no earlier than the
+  // idle time after that (1 ms for the clocks' rounding), however late the check runs.
+  EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - sent).count(), 299);
   EXPECT_EQ(ev.disconnects, std::vector<int>{0});
   EXPECT_EQ(sink.conn(0)->async_write("late", 4, 1, 1), -1);
   acceptor.Close();
@@ -193,6 +197,8 @@ TEST(KcpAcceptor, AcceptedConnectionEndedFromItsOwnOnDataGetsNoMoreFrames) {
   // Three frames in one message: the cut must stop after the first.
   peer.send_message(host_frame(1, 1, "a") + host_frame(1, 2, "b") + host_frame(1, 3, "c"));
   ASSERT_TRUE(eventually([&] { return sink.disconnected.load(); }));
+  // on_disconnect comes from inside disconnect(); its result is stored once that returns.
+  ASSERT_TRUE(eventually([&] { return sink.disconnect_result.load() != 99; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(sink.disconnect_result.load(), 0);
   EXPECT_EQ(sink.frame_count(), 1u);

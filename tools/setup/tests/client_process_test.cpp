@@ -23,7 +23,7 @@ TEST(ClientProcess, FoundOnlyFromTheInstallFolderAndEndedWithExitCodeZero) {
   EXPECT_FALSE(findClientProcess(empty, nullptr));
 
   EXPECT_TRUE(quitAllClients(install, nullptr));
-  ASSERT_EQ(WaitForSingleObject(mine, 5000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(mine, 60000), WAIT_OBJECT_0);
   DWORD code = 99;
   GetExitCodeProcess(mine, &code);
   EXPECT_EQ(code, 0u);

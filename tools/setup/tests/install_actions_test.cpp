@@ -215,7 +215,7 @@ TEST(SetupCore, RunAppStartsTheClientQuotedInTheDataFolder) {
   DeleteFileW(L"C:\\standin_record.txt");
   ASSERT_TRUE(core.runApp());
   std::string record;
-  for (int i = 0; i < 500 && (record = readAll(L"C:\\standin_record.txt")) == "<missing>"; ++i)
+  for (int i = 0; i < 3000 && (record = readAll(L"C:\\standin_record.txt")) == "<missing>"; ++i)
     Sleep(10);
   std::wstring data = productDataPath();
   data.pop_back();  // GetCurrentDirectory has no trailing backslash

@@ -88,7 +88,7 @@ TEST(SetupDecompressor, ThreadRunReportsProgressAndFinish) {
   worker.setListener(&listener);
   worker.setInstallDir(install);
   ASSERT_TRUE(worker.start(true));
-  ASSERT_EQ(WaitForSingleObject(listener.done, 20000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(listener.done, 60000), WAIT_OBJECT_0);
   worker.stop();
   EXPECT_TRUE(listener.result);
   EXPECT_EQ(listener.reports, 12);
@@ -117,15 +117,15 @@ TEST(SetupDecompressor, RunningClientIsEndedOnlyAfterTheUserAgrees) {
   worker.setListener(&listener);
   worker.setInstallDir(install);
   ASSERT_TRUE(worker.start(true));
-  ASSERT_EQ(WaitForSingleObject(listener.asked, 10000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(listener.asked, 60000), WAIT_OBJECT_0);
   // Waiting for the answer: the client still runs and nothing was written.
   Sleep(200);
   EXPECT_EQ(WaitForSingleObject(client, 0), static_cast<DWORD>(WAIT_TIMEOUT));
   EXPECT_FALSE(fileExists(install + L"vqnetwork.dll"));
   worker.forceQuit();
-  ASSERT_EQ(WaitForSingleObject(listener.done, 20000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(listener.done, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(listener.result);
-  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(client, 60000), WAIT_OBJECT_0);
   EXPECT_TRUE(fileExists(install + L"vqnetwork.dll"));
   CloseHandle(client);
 }
@@ -140,7 +140,7 @@ TEST(SetupDecompressor, StopWhileWaitingForTheUserEndsWithoutAReport) {
     worker.setListener(&listener);
     worker.setInstallDir(install);
     ASSERT_TRUE(worker.start(true));
-    ASSERT_EQ(WaitForSingleObject(listener.asked, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(listener.asked, 60000), WAIT_OBJECT_0);
     worker.stop();
     EXPECT_EQ(listener.finishes, 0);
     EXPECT_EQ(WaitForSingleObject(client, 0), static_cast<DWORD>(WAIT_TIMEOUT));
@@ -162,7 +162,7 @@ TEST(SetupDecompressor, SilentRunEndsTheClientAtOnce) {
   ASSERT_TRUE(worker.start(false));
   EXPECT_TRUE(listener.result);
   EXPECT_EQ(WaitForSingleObject(listener.asked, 0), static_cast<DWORD>(WAIT_TIMEOUT));
-  ASSERT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(client, 60000), WAIT_OBJECT_0);
   DWORD code = 99;
   GetExitCodeProcess(client, &code);
   EXPECT_EQ(code, 0u);

@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <vector>
 
@@ -98,6 +99,36 @@ bool waitForFileText(const std::wstring& path, const std::string& text, DWORD ms
   return false;
 }
 
+// Waits until no process runs the program file exe; false when one still does after ms.
+bool waitProgramEnded(const std::wstring& exe, DWORD ms) {
+  const ULONGLONG end = GetTickCount64() + ms;
+  for (;;) {
+    HANDLE running = nullptr;
+    HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snap == INVALID_HANDLE_VALUE) return false;
+    PROCESSENTRY32W pe = {};
+    pe.dwSize = sizeof pe;
+    for (BOOL ok = Process32FirstW(snap, &pe); ok && !running; ok = Process32NextW(snap, &pe)) {
+      HANDLE p = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE,
+                             pe.th32ProcessID);
+      if (!p) continue;
+      wchar_t path[MAX_PATH] = {};
+      DWORD n = MAX_PATH;
+      if (QueryFullProcessImageNameW(p, 0, path, &n) && lstrcmpiW(path, exe.c_str()) == 0)
+        running = p;
+      else
+        CloseHandle(p);
+    }
+    CloseHandle(snap);
+    if (!running) return true;
+    const ULONGLONG now = GetTickCount64();
+    const DWORD waited =
+        now < end ? WaitForSingleObject(running, static_cast<DWORD>(end - now)) : WAIT_TIMEOUT;
+    CloseHandle(running);
+    if (waited != WAIT_OBJECT_0) return false;
+  }
+}
+
 // The copy recorder's record, once its program path (the second line) is written.
 bool waitForRecord(const std::wstring& path) {
   for (int i = 0; i < 100; ++i) {
@@ -180,7 +211,7 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   const std::wstring record = asWide(readAll(firstRecord));
   EXPECT_EQ(record, L"\"" + first + L"\" -delete -path \"" +
                         install.substr(0, install.size() - 1) + L"\"\n" + first);
-  Sleep(300);  // let the first copy end, so that its folder can go
+  ASSERT_TRUE(waitProgramEnded(first, 30000));  // an ended copy's folder can go
 
   core.setSilent(true);
   ASSERT_TRUE(core.prepareUninstall(&second));
@@ -253,12 +284,12 @@ TEST(UninstallProgram, SilentRemovalDeletesTheFolderEndsTheClientAndKeepsTheRegi
   registerProduct(install);
   createShortcuts(install);
   // The runtime DLLs beside the test programs; the copy must carry its own.
-  ASSERT_EQ(runAndWait(install + L"uninstall.exe", L"-silence", 20000), 0u);
+  ASSERT_EQ(runAndWait(install + L"uninstall.exe", L"-silence", 60000), 0u);
 
   // The copy runs on after the first stage ends: wait for the folder to go.
   for (int i = 0; i < 300 && fileExists(install); i++) Sleep(100);
   EXPECT_FALSE(fileExists(install));
-  EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(client, 60000), WAIT_OBJECT_0);
   CloseHandle(client);
   EXPECT_TRUE(keyExists(kUninstallKey));
   EXPECT_TRUE(keyExists(kProductKey));
@@ -280,7 +311,7 @@ TEST(UninstallProgram, SilentRunFromAFolderWithoutTheProductChangesNothing) {
     CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
   ASSERT_TRUE(writeAll(dir + L"holiday.jpg", "mine"));
   const std::vector<std::wstring> before = copyFolders();
-  ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silence", 20000), 0u);
+  ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silence", 60000), 0u);
   Sleep(500);
   EXPECT_TRUE(fileExists(dir + L"holiday.jpg"));
   EXPECT_EQ(copyFolders(), before);
@@ -288,7 +319,7 @@ TEST(UninstallProgram, SilentRunFromAFolderWithoutTheProductChangesNothing) {
   // The second stage pointed at it directly refuses it as well.
   std::wstring folder = dir.substr(0, dir.size() - 1);
   ASSERT_EQ(runAndWait(dir + L"uninstall.exe", L"-silencedelete -path \"" + folder + L"\"",
-                       20000), 0u);
+                       60000), 0u);
   EXPECT_TRUE(fileExists(dir + L"holiday.jpg"));
 }
 

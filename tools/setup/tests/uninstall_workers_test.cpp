@@ -62,7 +62,7 @@ TEST(UninstallCleaner, AsyncRunReportsFromItsThreadAndDeletesTheFolder) {
   cleaner.setListener(&listener);
   cleaner.setPath(dir);
   cleaner.runWorker(true);
-  ASSERT_TRUE(listener.waitReport(20000));
+  ASSERT_TRUE(listener.waitReport(60000));
   cleaner.stop();
   EXPECT_EQ(listener.cleanFinished, 1);
   EXPECT_EQ(listener.steps.size(), 4u);
@@ -227,7 +227,7 @@ TEST(TerminatePathProcesses, EndsProgramsOfTheFolderOnlyNotOfSubFoldersOrElsewhe
 
   // Spelled with another case and without the trailing backslash.
   EXPECT_EQ(terminatePathProcesses(upper(dir.substr(0, dir.size() - 1))), 1);
-  EXPECT_EQ(WaitForSingleObject(inFolder, 5000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(inFolder, 60000), WAIT_OBJECT_0);
   DWORD code = 99;
   GetExitCodeProcess(inFolder, &code);
   EXPECT_EQ(code, 0u);
@@ -246,7 +246,7 @@ TEST(UninstallCheck, NoClientPassesAtOnce) {
   check.setListener(&listener);
   check.setPath(dir);
   check.runWorker(true);
-  ASSERT_TRUE(listener.waitReport(10000));
+  ASSERT_TRUE(listener.waitReport(60000));
   check.stop();
   EXPECT_EQ(listener.checkPassed, 1);
   EXPECT_EQ(listener.clientRunning, 0);
@@ -261,13 +261,13 @@ TEST(UninstallCheck, ClientUnderAnotherCaseIsReportedOnceAndThePassEndsOnStop) {
   check.setListener(&listener);
   check.setPath(upper(dir));
   check.runWorker(true);
-  ASSERT_TRUE(listener.waitReport(10000));
+  ASSERT_TRUE(listener.waitReport(60000));
   // A retry stops the waiting pass before it starts the next one.
   TerminateProcess(client, 0);
-  WaitForSingleObject(client, 5000);
+  WaitForSingleObject(client, 60000);
   CloseHandle(client);
   check.runWorker(true);
-  Sleep(200);
+  ASSERT_TRUE(listener.waitCount(listener.checkPassed, 1, 30000));
   check.stop();
   EXPECT_EQ(listener.clientRunning, 1);
   EXPECT_EQ(listener.checkPassed, 1);
