@@ -137,9 +137,9 @@ TEST(KcpAcceptorStress, UserThreadsPeersComingAndExpiringAndCloseRunClean) {
     kcp_acceptor& a;
     ~closer() { a.Close(); }
   } close_at_end{acceptor};
-  server.start_users(3);
+  server.start_users(4);
 
-  const int waves = 6, per_wave = 4;
+  const int waves = 10, per_wave = 5;
   unsigned conv = 1;
   for (int wave = 0; wave < waves; ++wave) {
     size_t before = server.accepted();
