@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ namespace network {
 // One send in flight: freed by its completion.
 struct base_udp::send_record {
   uv_udp_send_t req;
-  udp_callback* owner;
+  base_udp* endpoint;
   sockaddr_in to;
   std::shared_ptr<std::string> data;
   std::atomic<int>* pending;
@@ -35,8 +36,9 @@ base_udp::~base_udp() {
     running = state_ == state::running;
   }
   if (running) {
-    // Destroying a running endpoint from its own loop would free what the loop still uses.
-    if (on_loop_thread()) return;
+    // Freeing a running endpoint from its own loop would pull the loop's memory from under it;
+    // owners call abandon() there instead, so reaching this is a fault in the library itself.
+    if (on_loop_thread()) std::abort();
     stop();
   }
   delete loop_;
@@ -116,9 +118,10 @@ int base_udp::post(std::function<void()> task) {
 
 int base_udp::send(const char* data, int len, const sockaddr* to) {
   if (len < 0 || (len > 0 && !data) || !to) return UV_EINVAL;
+  if (closing_) return UV_ECANCELED;
   send_record* rec = new send_record;
   rec->req.data = rec;
-  rec->owner = owner_;
+  rec->endpoint = this;
   std::memcpy(&rec->to, to, sizeof rec->to);
   rec->data = std::make_shared<std::string>(data ? data : "", static_cast<size_t>(len));
   rec->pending = &pending_;
@@ -162,7 +165,24 @@ int base_udp::local_port() const {
   return ntohs(addr.sin_port);
 }
 
+void base_udp::abandon() {
+  if (!on_loop_thread()) return;
+  owner_ = nullptr;
+  tick_.data = nullptr;
+  std::deque<std::function<void()>> dropped;
+  {
+    std::lock_guard<std::mutex> lock(task_mutex_);
+    state_ = state::stopped;
+    dropped.swap(tasks_);
+  }
+  pending_ -= static_cast<int>(dropped.size());
+  dropped.clear();  // a task's captures may tell a waiting thread that it will never run
+  close_handles();
+  keep_alive_ = weak_from_this().lock();
+}
+
 void base_udp::close_handles() {
+  closing_ = true;
   auto close = [](uv_handle_t* h) {
     if (!uv_is_closing(h)) uv_close(h, nullptr);
   };
@@ -198,6 +218,10 @@ void base_udp::thread_main(void* arg) {
   uv_run(self->loop_, UV_RUN_DEFAULT);
   uv_loop_close(self->loop_);
   self->loop_thread_id_ = 0;
+  if (std::shared_ptr<base_udp> last = std::move(self->keep_alive_)) {
+    // Abandoned: nobody joins this thread, and the endpoint goes with it.
+    CloseHandle(self->thread_);
+  }
 }
 
 void base_udp::on_wakeup(uv_async_t* handle) { static_cast<base_udp*>(handle->data)->drain(); }
@@ -223,7 +247,9 @@ void base_udp::on_tick(uv_timer_t* handle) {
 
 void base_udp::on_send_done(uv_udp_send_t* req, int status) {
   send_record* rec = static_cast<send_record*>(req->data);
-  if (rec->owner) rec->owner->on_sent(status, reinterpret_cast<const sockaddr*>(&rec->to));
+  // The endpoint's owner of now: an abandoned endpoint has none.
+  if (udp_callback* owner = rec->endpoint->owner_)
+    owner->on_sent(status, reinterpret_cast<const sockaddr*>(&rec->to));
   std::atomic<int>* pending = rec->pending;
   delete rec;
   --*pending;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "udp_callback.h"
@@ -15,14 +16,15 @@
 namespace JZ {
 namespace network {
 
-class base_udp {
+class base_udp : public std::enable_shared_from_this<base_udp> {
  public:
   static constexpr int kRecvBufferSize = 4096;
   static constexpr int kSocketBufferSize = 4 * 1024 * 1024;
 
   explicit base_udp(udp_callback* owner);
-  // Stops a still-running endpoint first (unless called on its own loop thread, which cannot
-  // wait for itself), then frees the loop and any tasks left.
+  // Stops a still-running endpoint first, then frees the loop and any tasks left. It must not
+  // run on the endpoint's own loop thread while the endpoint runs (that loop would go on using
+  // the freed object): an owner that goes away there calls abandon() instead.
   virtual ~base_udp();
 
   base_udp(const base_udp&) = delete;
@@ -41,6 +43,11 @@ class base_udp {
   // thread. 0 when not running; -1 when called on the loop thread (it would wait for itself);
   // else the result of waking the loop.
   int stop();
+  // Loop thread only, for an owner that is going away from inside one of its own callbacks: the
+  // owner is called no more, queued tasks are dropped, sends are refused, the handles close and
+  // the loop winds down by itself. An endpoint held by a shared pointer keeps itself alive until
+  // its thread has ended and then frees itself.
+  void abandon();
 
   uv_udp_t* handle() { return &socket_; }
   bool on_loop_thread() const;
@@ -80,6 +87,8 @@ class base_udp {
   bool wakeup_inited_ = false;
   bool tick_inited_ = false;
   bool thread_started_ = false;
+  bool closing_ = false;                 // loop thread: the handles are closing
+  std::shared_ptr<base_udp> keep_alive_;  // set by abandon(); let go when the thread ends
   std::atomic<unsigned long> loop_thread_id_{0};
   char recv_buffer_[kRecvBufferSize];
 };

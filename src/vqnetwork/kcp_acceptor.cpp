@@ -10,15 +10,32 @@
 namespace JZ {
 namespace network {
 
-kcp_acceptor::kcp_acceptor(acceptor_sink* sink) : sink_(sink) {}
+kcp_acceptor::kcp_acceptor(acceptor_sink* sink) : sink_(sink), alive_(std::make_shared<bool>(true)) {}
 
-kcp_acceptor::kcp_acceptor(acceptor_sink* sink, limits lim) : sink_(sink), limits_(lim) {}
+kcp_acceptor::kcp_acceptor(acceptor_sink* sink, limits lim)
+    : sink_(sink), limits_(lim), alive_(std::make_shared<bool>(true)) {}
 
 kcp_acceptor::~kcp_acceptor() {
-  if (endpoint_ && !endpoint_->on_loop_thread()) endpoint_->stop();
+  *alive_ = false;
+  if (endpoint_) {
+    if (endpoint_->on_loop_thread())
+      endpoint_->abandon();  // deleted from inside a sink call: the loop winds down by itself
+    else
+      endpoint_->stop();
+  }
+  give_back_connections();
+  endpoint_.reset();
+}
+
+uint32_t kcp_acceptor::now() const { return limits_.clock ? limits_.clock() : kcp_clock_ms(); }
+
+// Waits for user calls still inside a connection, then lets every record go. The loop no
+// longer runs them (stopped, or this is its thread); one it is still inside falls silent.
+void kcp_acceptor::give_back_connections() {
+  if (gate_) gate_->shut_and_wait();
+  for (auto& kv : conns_) kv.second->detach_on_loop();
   conns_.clear();
   retired_.clear();
-  endpoint_.reset();
 }
 
 uint64_t kcp_acceptor::sender_key(const sockaddr* addr) {
@@ -29,6 +46,7 @@ uint64_t kcp_acceptor::sender_key(const sockaddr* addr) {
 int kcp_acceptor::start(int port) {
   if (endpoint_) return UV_EALREADY;
   // In place before the loop thread starts: the first datagram may arrive at once.
+  gate_ = std::make_shared<call_gate>();
   endpoint_ = std::make_shared<base_udp>(this);
   int rc = endpoint_->start(port, 10);
   if (rc != 0) endpoint_.reset();
@@ -42,11 +60,14 @@ int kcp_acceptor::Close() {
   endpoint_->post([sink] {
     if (sink) sink->on_close();
   });
+  // Runs the on_close task and every task queued before it, among them the loop half of any
+  // disconnect a user thread is waiting for.
   endpoint_->stop();
   endpoint_.reset();
+  // Calls begun before this point finish on live objects; later ones are refused.
+  if (gate_) gate_->shut_and_wait();
   if (sink_) sink_->on_release();
-  conns_.clear();
-  retired_.clear();
+  give_back_connections();
   return 0;
 }
 
@@ -64,8 +85,9 @@ void kcp_acceptor::on_recv(const char* data, int len, const sockaddr* from) {
   } else {
     if (ikcp_validate(data, len) != 0) return;
     if (conns_.size() >= limits_.max_connections) return;
+    if (conns_.size() + retired_.size() >= limits_.max_records) return;
     conn = std::make_shared<kcp_connect>(ikcp_getconv(data));
-    conn->attach(this, endpoint_, from);
+    conn->attach(this, endpoint_, from, gate_, limits_.clock);
     conns_.emplace(key, conn);
     if (sink_) sink_->on_accept(conn.get());
   }
@@ -78,31 +100,27 @@ void kcp_acceptor::on_sent(int status, const sockaddr* to) {
 }
 
 void kcp_acceptor::on_timer() {
-  uint32_t now = kcp_clock_ms();
+  uint32_t now = this->now();
   std::vector<std::shared_ptr<kcp_connect>> live;
   live.reserve(conns_.size());
   for (auto& kv : conns_) live.push_back(kv.second);
+  std::shared_ptr<bool> alive = alive_;
   for (auto& conn : live) {
     if (conn->detached()) continue;
     if (static_cast<int32_t>(now - conn->last_activity()) > static_cast<int32_t>(limits_.idle_ms)) {
       retire(conn.get());
-      if (connect_sink* s = conn->sink()) s->on_disconnect(0);
+      conn->report_disconnect();
+      if (!*alive) return;  // the sink deleted this acceptor
       continue;
     }
     conn->on_timer();
-  }
-  for (auto it = retired_.begin(); it != retired_.end();) {
-    if (static_cast<int32_t>(now - it->since) >= static_cast<int32_t>(limits_.retire_grace_ms))
-      it = retired_.erase(it);
-    else
-      ++it;
   }
 }
 
 void kcp_acceptor::retire(kcp_connect* conn) {
   for (auto it = conns_.begin(); it != conns_.end(); ++it) {
     if (it->second.get() != conn) continue;
-    retired_.push_back({it->second, kcp_clock_ms()});
+    retired_.push_back(it->second);
     conns_.erase(it);
     break;
   }

@@ -4,8 +4,16 @@
 // Unchecked peers must not create unbounded state: a sender gets a connection only with a
 // well-formed KCP datagram, the number of live connections is capped, and a connection that
 // hears nothing valid for the idle time is closed (on_disconnect(0) on the loop thread). A
-// closed connection (its own disconnect, or idle) is retired: it stops working at once and its
-// object is freed after a grace time, or at Close.
+// closed connection (its own disconnect, or idle) is retired: it stops working at once and
+// gives back its KCP state and buffers, but its object stays valid, as every accepted
+// connection does, until the acceptor's on_release. Retired records are small; their number is
+// capped too, and once live and retired records reach that cap new peers are turned away until
+// Close.
+//
+// Threads: start, Close and the destructor run on a user thread, never on the endpoint's loop
+// thread (from inside a sink call): Close there returns -1 and does nothing. User threads may
+// call accepted connections while Close runs; Close waits for those calls to finish before it
+// gives the connections back, and refuses (-1) calls that come after it has begun.
 #pragma once
 
 #include <stdint.h>
@@ -14,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "call_gate.h"
 #include "udp_callback.h"
 #include "vqnetwork/vqnetwork.h"
 
@@ -26,14 +35,17 @@ class kcp_connect;
 class kcp_acceptor : public iserver, public udp_callback {
  public:
   struct limits {
-    size_t max_connections = 256;
+    size_t max_connections = 256;  // live connections
+    size_t max_records = 4096;     // live and retired records together
     uint32_t idle_ms = 60000;
-    uint32_t retire_grace_ms = 30000;
+    uint32_t (*clock)() = nullptr;  // milliseconds for the idle time; null: the KCP clock
   };
 
   explicit kcp_acceptor(acceptor_sink* sink);
   kcp_acceptor(acceptor_sink* sink, limits lim);
-  // Stops the endpoint when Close has not, then frees every connection.
+  // Stops the endpoint when Close has not, then frees every connection. Deleting the acceptor
+  // from inside one of its or its connections' sink calls (on the loop thread) is allowed: no
+  // sink is called after it, and the endpoint closes and frees itself once its loop has ended.
   ~kcp_acceptor() override;
 
   // iserver
@@ -54,16 +66,18 @@ class kcp_acceptor : public iserver, public udp_callback {
   static uint64_t sender_key(const sockaddr* addr);
 
  private:
-  struct retired_conn {
-    std::shared_ptr<kcp_connect> conn;
-    uint32_t since;
-  };
+  uint32_t now() const;
+  void give_back_connections();
 
   std::shared_ptr<base_udp> endpoint_;
   acceptor_sink* sink_;
   std::map<uint64_t, std::shared_ptr<kcp_connect>> conns_;
-  std::vector<retired_conn> retired_;
+  std::vector<std::shared_ptr<kcp_connect>> retired_;
   limits limits_;
+  // Shared with every connection of the current start; replaced at each start.
+  std::shared_ptr<call_gate> gate_;
+  // False once the destructor has begun; the loop holds a copy across sink calls.
+  std::shared_ptr<bool> alive_;
 };
 
 }  // namespace network

@@ -1,6 +1,7 @@
 #include "kcp_connect.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 
@@ -30,6 +31,22 @@ ikcpcb* make_kcp(uint32_t conv, void* user, ikcp_output_fn output, ikcp_report_f
 
 }  // namespace
 
+// One call from the loop into this connection (a datagram, a send, a tick). A sink may end the
+// connection from inside it; the KCP block and the receive buffer it is working on must then
+// stay until the call has unwound.
+class kcp_connect::dispatch_scope {
+ public:
+  explicit dispatch_scope(kcp_connect* c) : c_(c) { ++c_->depth_; }
+  ~dispatch_scope() {
+    if (--c_->depth_ == 0 && c_->shed_pending_) c_->shed();
+  }
+  dispatch_scope(const dispatch_scope&) = delete;
+  dispatch_scope& operator=(const dispatch_scope&) = delete;
+
+ private:
+  kcp_connect* c_;
+};
+
 kcp_connect::kcp_connect(uint32_t conv, net_report::clock_fn clock)
     : kcp_(make_kcp(conv, this, &kcp_connect::kcp_output, &kcp_connect::kcp_report)),
       conv_(conv),
@@ -43,7 +60,15 @@ kcp_connect::~kcp_connect() {
   std::shared_ptr<base_udp> ep = endpoint();
   // A client's endpoint calls back into this object: stop it before anything here goes away.
   // An accepted connection shares the acceptor's endpoint and leaves it alone.
-  if (ep && !acceptor_) ep->stop();
+  if (ep && !acceptor_) {
+    if (ep->on_loop_thread()) {
+      // Deleted from inside its own sink call: the loop is still inside this object and cannot
+      // be waited for here. Going on would free memory that is in use; stop loudly instead.
+      std::fputs("vqnetwork: KCP client deleted from inside its own sink call\n", stderr);
+      std::abort();
+    }
+    ep->stop();
+  }
   std::atomic_store(&endpoint_, std::shared_ptr<base_udp>());
   ep.reset();
   if (kcp_) ikcp_release(kcp_);
@@ -54,6 +79,8 @@ std::shared_ptr<base_udp> kcp_connect::endpoint() const { return std::atomic_loa
 void kcp_connect::set_sink(connect_sink* sink) { sink_ = sink; }
 
 int kcp_connect::async_write(const void* body, unsigned len, int kind, int seq) {
+  gate_pass pass(gate_.get());
+  if (!pass) return -1;
   std::shared_ptr<base_udp> ep = endpoint();
   if (!ep || detached_) return -1;
   // A frame must fit one KCP message, and a header must never promise bytes that do not follow.
@@ -102,6 +129,8 @@ int kcp_connect::connect(const char* host, int port) {
 }
 
 int kcp_connect::set_opt(int type, int* value, int size) {
+  gate_pass pass(gate_.get());
+  if (!pass) return -1;
   std::shared_ptr<base_udp> ep = endpoint();
   if (!ep || !value) return -1;
   uv_handle_t* h = reinterpret_cast<uv_handle_t*>(ep->handle());
@@ -119,6 +148,8 @@ int kcp_connect::set_opt(int type, int* value, int size) {
 }
 
 int kcp_connect::get_opt(int type, int* value, int size) {
+  gate_pass pass(gate_.get());
+  if (!pass) return -1;
   std::shared_ptr<base_udp> ep = endpoint();
   if (!ep || !value) return -1;
   uv_handle_t* h = reinterpret_cast<uv_handle_t*>(ep->handle());
@@ -149,21 +180,26 @@ int kcp_connect::disconnect() {
   std::shared_ptr<base_udp> ep = endpoint();
   if (acceptor_) {
     // An accepted connection leaves its acceptor; the shared endpoint keeps serving the others.
+    // Once the acceptor's Close has begun it ends every connection itself.
+    gate_pass pass(gate_.get());
+    if (!pass) return -1;
     if (detached_) return 0;
     if (ep && ep->on_loop_thread()) {
       acceptor_->retire(this);
     } else if (ep) {
-      std::promise<void> done;
-      std::future<void> finished = done.get_future();
+      // The task owns the promise: should it be dropped unrun (the acceptor deleted on its
+      // loop), the broken promise still ends the wait.
+      auto done = std::make_shared<std::promise<void>>();
+      std::future<void> finished = done->get_future();
       kcp_acceptor* acceptor = acceptor_;
-      if (ep->post([acceptor, this, &done] {
+      if (ep->post([acceptor, this, done] {
             acceptor->retire(this);
-            done.set_value();
+            done->set_value();
           }) != -1)
         finished.wait();
     }
     detached_ = true;
-    if (s) s->on_disconnect(0);
+    report_disconnect();
     return 0;
   }
   if (!ep) {
@@ -181,22 +217,42 @@ int kcp_connect::disconnect() {
 int kcp_connect::release() { return 0; }
 
 int kcp_connect::get_report(net_stats* stats) {
-  if (!stats) return -1;
+  gate_pass pass(gate_.get());
+  if (!pass || !stats) return -1;
   report_.snapshot(stats);
   return 0;
 }
 
 void kcp_connect::attach(kcp_acceptor* acceptor, std::shared_ptr<base_udp> endpoint,
-                         const sockaddr* peer) {
+                         const sockaddr* peer, std::shared_ptr<call_gate> gate,
+                         uint32_t (*clock)()) {
   acceptor_ = acceptor;
+  gate_ = std::move(gate);
+  activity_clock_ = clock;
+  last_activity_ = clock ? clock() : kcp_clock_ms();
   std::memcpy(&peer_, peer, sizeof peer_);
   std::atomic_store(&endpoint_, std::move(endpoint));
   used_ = true;
   report_.reset();
 }
 
+void kcp_connect::report_disconnect() {
+  if (disconnect_reported_.exchange(true)) return;
+  if (connect_sink* s = sink_.load()) s->on_disconnect(0);
+}
+
 void kcp_connect::detach_on_loop() {
   detached_ = true;
+  if (depth_ > 0)
+    shed_pending_ = true;
+  else
+    shed();
+}
+
+// An ended connection keeps only its small record: the KCP block with its queues and windows
+// and the receive buffer go.
+void kcp_connect::shed() {
+  shed_pending_ = false;
   if (kcp_) ikcp_release(kcp_);
   kcp_ = nullptr;
   std::string().swap(rbuf_);
@@ -211,8 +267,10 @@ bool kcp_connect::same_peer(const sockaddr* from) const {
 void kcp_connect::on_recv(const char* data, int len, const sockaddr* from) {
   report_.add_recv(len);
   if (detached_ || !kcp_ || !same_peer(from)) return;
+  dispatch_scope scope(this);
   if (ikcp_input(kcp_, data, len) < 0) return;
-  last_activity_ = kcp_clock_ms();
+  if (detached_) return;  // ended from inside a round-trip report
+  last_activity_ = activity_clock_ ? activity_clock_() : kcp_clock_ms();
 
   for (;;) {
     int size = ikcp_peeksize(kcp_);
@@ -258,7 +316,7 @@ void kcp_connect::cut_frames() {
     if (!s) break;
     s->on_data(static_cast<int>(h.kind), static_cast<int>(h.seq), rbuf_.data() + pos + kHeaderLen,
                static_cast<int>(h.body_len));
-    if (detached_) return;  // disconnected from inside on_data: the buffer is gone
+    if (detached_) return;  // ended from inside on_data: nothing more is delivered
     pos += kHeaderLen + h.body_len;
   }
   rbuf_.erase(0, pos);
@@ -267,13 +325,17 @@ void kcp_connect::cut_frames() {
 void kcp_connect::on_sent(int, const sockaddr*) {}
 
 void kcp_connect::on_timer() {
-  if (!detached_ && kcp_) ikcp_update(kcp_, kcp_clock_ms());
+  if (detached_ || !kcp_) return;
+  dispatch_scope scope(this);
+  ikcp_update(kcp_, kcp_clock_ms());
 }
 
 void kcp_connect::send_inl(const std::string& frame) {
   if (detached_ || !kcp_) return;
+  dispatch_scope scope(this);
   int32_t waitsnd = ikcp_waitsnd(kcp_);
   if (connect_sink* s = sink_.load()) s->on_report(report_send_backlog, &waitsnd, 4);
+  if (detached_) return;  // ended from inside the report: the frame goes nowhere
   report_.set_waitsnd(waitsnd);
   if (waitsnd > kMaxWaitSnd) return;
   int rc = ikcp_send(kcp_, frame.data(), static_cast<int>(frame.size()));
@@ -295,7 +357,8 @@ int kcp_connect::kcp_output(const char* buf, int len, ikcpcb*, void* user) {
 
 void kcp_connect::kcp_report(const void* record, int len, void* user) {
   kcp_connect* self = static_cast<kcp_connect*>(user);
-  connect_sink* s = self ? self->sink_.load() : nullptr;
+  // Several samples may come from one datagram; none is reported once the connection has ended.
+  connect_sink* s = self && !self->detached_ ? self->sink_.load() : nullptr;
   if (record && s) s->on_report(report_rtt, const_cast<void*>(record), len);
 }
 

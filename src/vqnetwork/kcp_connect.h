@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "call_gate.h"
 #include "ikcp.h"
 #include "net_report.h"
 #include "udp_callback.h"
@@ -55,19 +56,27 @@ class kcp_connect : public iconnect,
   // Largest body async_write takes: one frame must fit one KCP message.
   int max_body() const { return max_body_; }
 
-  // Used by the acceptor (loop thread, before the connection is announced).
-  void attach(kcp_acceptor* acceptor, std::shared_ptr<base_udp> endpoint, const sockaddr* peer);
-  // Acceptor side: no more delivery, no more KCP work; loop thread.
+  // Used by the acceptor (loop thread, before the connection is announced). The gate is shared
+  // with the acceptor's other connections; clock (null: the KCP clock) times the last activity.
+  void attach(kcp_acceptor* acceptor, std::shared_ptr<base_udp> endpoint, const sockaddr* peer,
+              std::shared_ptr<call_gate> gate, uint32_t (*clock)());
+  // Acceptor side: no more delivery, no more KCP work; loop thread. The KCP block and the
+  // buffers are given back at once, or, when this is called from inside one of the sink calls
+  // the loop makes to this connection, as soon as that call has returned into the library.
   void detach_on_loop();
   bool detached() const { return detached_.load(); }
   uint32_t last_activity() const { return last_activity_; }
-  connect_sink* sink() const { return sink_.load(); }
+  // on_disconnect(0), once whoever ends the connection first (its user or the idle expiry).
+  void report_disconnect();
 
  private:
+  class dispatch_scope;
+
   static int kcp_output(const char* buf, int len, ikcpcb* kcp, void* user);
   static void kcp_report(const void* record, int len, void* user);
 
   void send_inl(const std::string& frame);
+  void shed();
   void cut_frames();
   bool same_peer(const sockaddr* from) const;
   std::shared_ptr<base_udp> endpoint() const;
@@ -84,7 +93,12 @@ class kcp_connect : public iconnect,
   kcp_acceptor* acceptor_ = nullptr;
   std::atomic<bool> detached_{false};
   uint32_t last_activity_ = 0;
+  uint32_t (*activity_clock_)() = nullptr;
+  std::shared_ptr<call_gate> gate_;  // accepted connections only: user calls pass through it
+  std::atomic<bool> disconnect_reported_{false};
   bool used_ = false;  // a connect has run: the next one needs a fresh KCP block
+  int depth_ = 0;             // loop thread: dispatches into this connection under way
+  bool shed_pending_ = false;  // loop thread: detached inside a dispatch, shed when it ends
 };
 
 }  // namespace network

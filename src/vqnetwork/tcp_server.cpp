@@ -156,6 +156,8 @@ int TCPServer::Start(const char* ip, int port) {
 
 int TCPServer::init() {
   closing_ = false;
+  listener_closed_ = false;
+  close_reported_ = false;
   int r = uv_async_init(&loop_, &wake_.handle, on_wake);
   if (r != 0) {
     set_last_error(r);
@@ -287,8 +289,9 @@ void TCPServer::closeinl() {
 
 void TCPServer::AfterServerClose(uv_handle_t* handle) {
   TCPServer* self = static_cast<TCPServer*>(handle->data);
-  if (handle == reinterpret_cast<uv_handle_t*>(&self->listener_) && self->sink_) {
-    self->sink_->on_close();
+  if (handle == reinterpret_cast<uv_handle_t*>(&self->listener_)) {
+    self->listener_closed_ = true;
+    self->report_close_when_done();
   }
   NET_LOG(log_info, FN("AfterServerClose"), "Server close cb handle :%p",
           static_cast<void*>(handle));
@@ -431,6 +434,19 @@ void TCPServer::SubClientClosed(int id) {
   // The destructor calls on_release: no lock is held here.
   delete client;
   NET_LOG(log_info, FN("SubClientClosed"), "Server delete client:%d", id);
+  report_close_when_done();
+}
+
+// The server's on_close comes after every connection's on_disconnect and on_release, whatever
+// order libuv completes the closes of the listener and the streams in.
+void TCPServer::report_close_when_done() {
+  if (!closing_ || !listener_closed_ || close_reported_) return;
+  uv_mutex_lock(&map_mutex_);
+  const bool empty = clients_.empty();
+  uv_mutex_unlock(&map_mutex_);
+  if (!empty) return;
+  close_reported_ = true;
+  if (sink_) sink_->on_close();
 }
 
 }  // namespace network

@@ -65,6 +65,7 @@ class TCPServer final : public iserver {
   static void on_frame(const packet_header* header, const char* body, void* user);
   static void ReturnContext(uv_handle_t* handle);
   void SubClientClosed(int id);
+  void report_close_when_done();
   void flush_listed();
   void set_last_error(int code);
 
@@ -91,6 +92,8 @@ class TCPServer final : public iserver {
   bool loop_alive_;
   std::atomic<unsigned long> loop_thread_id_;
   bool closing_;                           // loop thread: closeinl has run
+  bool listener_closed_ = false;           // loop thread: the listener's close has completed
+  bool close_reported_ = false;            // loop thread: on_close has been called
   std::vector<AcceptClient*> flush_list_;  // loop thread
 };
 

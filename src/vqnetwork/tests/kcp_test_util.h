@@ -56,6 +56,7 @@ class raw_peer : public udp_callback {
     endpoint_.post([this, bytes] {
       ikcp_update(kcp_, kcp_clock_ms());
       ikcp_send(kcp_, bytes.data(), static_cast<int>(bytes.size()));
+      unacked = ikcp_waitsnd(kcp_);  // before the datagram can be answered
       ikcp_flush(kcp_);
     });
   }
@@ -66,9 +67,17 @@ class raw_peer : public udp_callback {
     });
   }
 
-  void on_recv(const char* data, int len, const sockaddr*) override { ikcp_input(kcp_, data, len); }
-  void on_sent(int, const sockaddr*) override {}
+  void on_recv(const char* data, int len, const sockaddr*) override {
+    ikcp_input(kcp_, data, len);
+    unacked = ikcp_waitsnd(kcp_);
+  }
+  void on_sent(int, const sockaddr*) override { ++sent; }
   void on_timer() override { ikcp_update(kcp_, kcp_clock_ms()); }
+
+  // Datagrams handed to the system so far: on 127.0.0.1 they are in the receiver's queue.
+  std::atomic<int> sent{0};
+  // Segments of its messages not yet acknowledged (as of the last send or datagram taken).
+  std::atomic<int> unacked{0};
 
  private:
   static int output(const char* buf, int len, ikcpcb*, void* user) {

@@ -16,6 +16,11 @@ tandrel_add_gtest(vqnetwork_kcp_tests
     ${_kcp_test_dir}/test_net_report.cpp
     ${_kcp_test_dir}/test_kcp_connect.cpp
     ${_kcp_test_dir}/test_kcp_acceptor.cpp
+    ${_kcp_test_dir}/test_kcp_reentry.cpp
+    ${_kcp_test_dir}/test_kcp_expiry.cpp
+    ${_kcp_test_dir}/test_kcp_stress.cpp
+    ${_kcp_test_dir}/test_kcp_acceptor_end.cpp
+    ${_kcp_test_dir}/test_kcp_reorder.cpp
   LIBS vqnetwork_kcp_testlib)
 
 # The same objects through vqnetwork.dll's exports, as another module uses them.

@@ -52,7 +52,8 @@ void lossy_relay::on_recv(const char* data, int len, const sockaddr* from) {
     return;
   }
   std::uniform_int_distribution<int> delay(min_delay_ms_, max_delay_ms_);
-  queue_.push_back({now_ms() + static_cast<uint64_t>(delay(rng_)), to, std::move(bytes)});
+  queue_.push_back(
+      {now_ms() + static_cast<uint64_t>(delay(rng_)), ++arrivals_, to, std::move(bytes)});
 }
 
 void lossy_relay::on_timer() {
@@ -62,6 +63,8 @@ void lossy_relay::on_timer() {
                    [](const held& a, const held& b) { return a.due_ms < b.due_ms; });
   size_t n = 0;
   while (n < queue_.size() && queue_[n].due_ms <= now) {
+    if (queue_[n].arrival < latest_forwarded_) ++overtaken_;
+    if (queue_[n].arrival > latest_forwarded_) latest_forwarded_ = queue_[n].arrival;
     forward(queue_[n].bytes, queue_[n].to);
     ++n;
   }

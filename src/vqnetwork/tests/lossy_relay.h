@@ -34,6 +34,8 @@ class lossy_relay : public udp_callback {
   int port() const { return endpoint_.local_port(); }
   int forwarded() const { return forwarded_.load(); }
   int dropped() const { return dropped_.load(); }
+  // Datagrams that left after one that came in later than them: each was overtaken.
+  int overtaken() const { return overtaken_.load(); }
 
   void on_recv(const char* data, int len, const sockaddr* from) override;
   void on_sent(int status, const sockaddr* to) override {}
@@ -42,6 +44,7 @@ class lossy_relay : public udp_callback {
  private:
   struct held {
     uint64_t due_ms;
+    uint64_t arrival;
     sockaddr_in to;
     std::string bytes;
   };
@@ -58,6 +61,9 @@ class lossy_relay : public udp_callback {
   std::vector<held> queue_;
   std::atomic<int> forwarded_{0};
   std::atomic<int> dropped_{0};
+  std::atomic<int> overtaken_{0};
+  uint64_t arrivals_ = 0;
+  uint64_t latest_forwarded_ = 0;  // arrival number of the latest datagram sent on
 };
 
 }  // namespace network

@@ -131,7 +131,10 @@ TEST(KcpConnect, SendRateReflectsTrafficOfTheLastSecond) {
   ASSERT_EQ(p.client->async_write(body.data(), 980, 1, frames++), 0);
   net_stats s{};
   ASSERT_EQ(p.client->get_report(&s), 0);
-  // About 1000 bytes every 10+ ms: some tens of kbit/s up to ~800, never the product form.
+  // About 1000 bytes every 10+ ms for about a second: a rate in kbit/s between some tens and
+  // ~800 shows the rate is kept and kept in those units. For a window of about one second the
+  // product form (seconds times kilobits) gives nearly the same number, so this cannot tell the
+  // two apart; the injected-clock cases of the statistics tests pin the formula.
   EXPECT_GT(s.send_rate, 10);
   EXPECT_LT(s.send_rate, 1000);
 }

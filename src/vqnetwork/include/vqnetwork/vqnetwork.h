@@ -82,6 +82,13 @@ class connect_sink;
 
 // One connection. Implemented by the TCP client, the TCP server's accepted connections and the
 // KCP connection.
+//
+// KCP connections: all but on_connect and on_disconnect reach the sink on the endpoint's loop
+// thread. A client connection's disconnect() from inside its own sink calls returns -1 (it
+// would wait for its own thread), and deleting the client there stops the process with a
+// message: do both from another thread. A connection made by a KCP acceptor belongs to it and is
+// never deleted by the user; it may be disconnected from anywhere, its sink included, and stays
+// valid, also after it has ended (disconnect or idle expiry), until the acceptor's on_release.
 class iconnect {
  public:
   // Slot 0. The TCP objects are given back with release(); KCP connections by deletion after
@@ -123,6 +130,12 @@ class connect_sink {
 };
 
 // One listening server. Implemented by the TCP server and the KCP acceptor.
+//
+// KCP acceptor: Close() runs on a user thread; from inside a sink call (the loop thread) it
+// returns -1 and does nothing. Calls that other threads have begun on its connections when
+// Close starts finish first; later ones return -1; on_release comes after both. Deleting the
+// acceptor from inside one of its or its connections' sink calls is allowed: no sink is called
+// after it, and its endpoint closes and frees itself once its loop has ended.
 class iserver {
  public:
   // Slot 0. The TCP server is given back with release(); the KCP acceptor by deletion after

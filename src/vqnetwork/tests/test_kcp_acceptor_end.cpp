@@ -1,0 +1,164 @@
+// How a KCP acceptor ends while its connections are in use: Close racing a user thread's
+// disconnect, and the acceptor deleted from inside its own sink calls on the loop thread.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "kcp_acceptor.h"
+#include "kcp_connect.h"
+#include "kcp_test_util.h"
+
+namespace {
+
+using namespace JZ::network;
+using namespace kcptest;
+
+// An accepted connection's sink whose on_disconnect (on the user thread that disconnects) stays
+// inside the call until Close has returned, or for a loose bound: Close must not finish, and
+// so must not give the connection back, while a call on it is still running.
+class slow_disconnect : public conn_events {
+ public:
+  void on_disconnect(int reason) override {
+    conn_events::on_disconnect(reason);
+    inside_disconnect = true;
+    eventually([&] { return close_returned.load(); }, 2000);
+    saw_close_return_inside = close_returned.load();
+    released_before_end = release_seen.load();
+  }
+  std::atomic<bool> inside_disconnect{false};
+  std::atomic<bool> close_returned{false};
+  std::atomic<bool> release_seen{false};
+  std::atomic<bool> saw_close_return_inside{true};
+  std::atomic<bool> released_before_end{true};
+};
+
+class one_connection : public acceptor_sink {
+ public:
+  explicit one_connection(slow_disconnect* sink) : sink_(sink) {}
+  void on_accept(iconnect* conn) override {
+    conn->set_sink(sink_);
+    this->conn = conn;
+  }
+  void on_close() override {}
+  void on_release() override { sink_->release_seen = true; }
+  std::atomic<iconnect*> conn{nullptr};
+
+ private:
+  slow_disconnect* sink_;
+};
+
+TEST(KcpAcceptorEnd, CloseWaitsForADisconnectInProgressOnAnotherThread) {
+  slow_disconnect conn_sink;
+  one_connection server(&conn_sink);
+  kcp_acceptor acceptor(&server);
+  ASSERT_EQ(acceptor.start(0), 0);
+  raw_peer peer(90, acceptor.local_port());
+  ASSERT_EQ(peer.start(), 0);
+  peer.send_message(host_frame(1, 1, "x"));
+  ASSERT_TRUE(eventually([&] { return server.conn.load() != nullptr; }));
+
+  std::thread user([&] { server.conn.load()->disconnect(); });
+  ASSERT_TRUE(eventually([&] { return conn_sink.inside_disconnect.load(); }));
+  std::thread closer([&] {
+    acceptor.Close();
+    conn_sink.close_returned = true;
+  });
+  user.join();
+  closer.join();
+  EXPECT_FALSE(conn_sink.saw_close_return_inside.load()) << "Close returned during the call";
+  EXPECT_FALSE(conn_sink.released_before_end.load()) << "on_release during the call";
+  EXPECT_TRUE(conn_sink.release_seen.load());
+  EXPECT_EQ(conn_sink.disconnects, std::vector<int>{0});
+}
+
+// Deletes the acceptor from inside the chosen sink call, on the loop thread.
+class deletes_acceptor : public conn_events, public acceptor_sink {
+ public:
+  enum when { in_accept, in_data, in_idle_end };
+  explicit deletes_acceptor(when w) : when_(w) {}
+
+  void on_accept(iconnect* conn) override {
+    if (gone) ++calls_after;
+    conn->set_sink(this);
+    if (when_ == in_accept) drop();
+  }
+  void on_close() override {
+    if (gone) ++calls_after;
+  }
+  void on_release() override {
+    if (gone) ++calls_after;
+  }
+  void on_report(int type, void* data, int len) override {
+    if (gone) ++calls_after;
+    conn_events::on_report(type, data, len);
+  }
+  void on_data(int kind, int seq, const char* body, int body_len) override {
+    if (gone) ++calls_after;
+    conn_events::on_data(kind, seq, body, body_len);
+    if (when_ == in_data) drop();
+  }
+  void on_disconnect(int reason) override {
+    if (gone) ++calls_after;
+    conn_events::on_disconnect(reason);
+    if (when_ == in_idle_end) drop();
+  }
+
+  kcp_acceptor* acceptor = nullptr;
+  std::atomic<bool> gone{false};
+  std::atomic<int> calls_after{0};
+
+ private:
+  void drop() {
+    if (gone) return;
+    gone = true;
+    delete acceptor;
+  }
+  when when_;
+};
+
+std::atomic<uint32_t> end_clock_ms{7000000};
+uint32_t end_clock() { return end_clock_ms.load(); }
+
+struct DeleteCase {
+  const char* name;
+  deletes_acceptor::when when;
+};
+
+class AcceptorDeletedOnItsLoop : public ::testing::TestWithParam<DeleteCase> {};
+
+TEST_P(AcceptorDeletedOnItsLoop, CallsNoSinkAfterwardsAndItsEndpointClosesByItself) {
+  deletes_acceptor sink(GetParam().when);
+  kcp_acceptor::limits lim;
+  lim.idle_ms = 1000;
+  lim.clock = &end_clock;
+  sink.acceptor = new kcp_acceptor(&sink, lim);
+  ASSERT_EQ(sink.acceptor->start(0), 0);
+  const int port = sink.acceptor->local_port();
+  std::vector<std::unique_ptr<raw_peer>> peers;
+  for (uint32_t conv = 1; conv <= 3; ++conv) {
+    peers.emplace_back(new raw_peer(conv, port));
+    ASSERT_EQ(peers.back()->start(), 0);
+    peers.back()->send_message(host_frame(1, 1, "a") + host_frame(1, 2, "b"));
+  }
+  if (GetParam().when == deletes_acceptor::in_idle_end) {
+    ASSERT_TRUE(eventually([&] { return sink.frame_count() >= 2; }));
+    end_clock_ms += 600000;
+  }
+  ASSERT_TRUE(eventually([&] { return sink.gone.load(); }));
+  for (auto& p : peers) p->send_message(host_frame(1, 3, "more"));
+
+  // The endpoint lets its port go once its loop has ended; a new acceptor can then bind it.
+  kcp_acceptor again(nullptr);
+  EXPECT_TRUE(eventually([&] { return again.start(port) == 0; }));
+  again.Close();
+  EXPECT_EQ(sink.calls_after.load(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, AcceptorDeletedOnItsLoop,
+    ::testing::Values(DeleteCase{"OnAccept", deletes_acceptor::in_accept},
+                      DeleteCase{"OnData", deletes_acceptor::in_data},
+                      DeleteCase{"OnDisconnectOfAnIdleEnd", deletes_acceptor::in_idle_end}),
+    [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
