@@ -14,3 +14,18 @@ set(KCP_SOURCES
 fuzz_target(kcp_core
   SOURCES ${KCP_SOURCES}
   INCLUDES ${ROOT}/platform/kcp/include ${ROOT}/platform/kcp/src)
+
+# The common library's JSON reader and hexadecimal text.
+fuzz_target(json_hex NATIVE
+  SOURCES ${ROOT}/platform/vqcommon/src/json.cpp ${ROOT}/platform/vqcommon/src/text.cpp
+          ${ROOT}/platform/vqcommon/src/utf8.cpp
+  INCLUDES ${ROOT}/platform/vqcommon/include ${ROOT}/platform/vqcommon/src)
+
+# The update manifest and version texts of the client.
+fuzz_target(manifest_version NATIVE
+  SOURCES ${ROOT}/client/modules/login/Manifest.cpp
+          ${ROOT}/client/framework/tolvik/util/StringUtil.cpp
+          ${ROOT}/platform/vqcommon/src/json.cpp ${ROOT}/platform/vqcommon/src/text.cpp
+          ${ROOT}/platform/vqcommon/src/utf8.cpp
+  INCLUDES ${ROOT}/client/modules/login ${ROOT}/client/framework/tolvik
+           ${ROOT}/platform/vqcommon/include ${ROOT}/platform/vqcommon/src)

@@ -27,6 +27,7 @@ typedef union {
 } ULARGE_INTEGER;
 
 #define WINAPI
+#define __declspec(x)
 #define TRUE 1
 #define FALSE 0
 #define MAX_PATH 260

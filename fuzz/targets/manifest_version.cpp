@@ -1,0 +1,65 @@
+// libFuzzer target of the version manifest and the version text of the client.
+//
+// The manifest reply (any bytes) gives only the documented results: no version, or a version
+// that is the manifest's own "version" text and digits-and-dots; an update mode of 0, 1 or 2,
+// above 0 exactly when the local version is older, 2 only with a "force" key.
+// Version comparison on accepted texts: every text equals itself; a < b exactly when b > a;
+// older-than is transitive; a version equals its extension by further parts.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <stdlib.h>
+
+#include <string>
+
+#include "Manifest.h"
+#include "internal.h"
+#include "util/StringUtil.h"
+#include "vqcommon/json.h"
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) abort();
+}
+
+enum { kEqual = 0, kNewer = 1, kOlder = 2 };
+
+void check_order(const std::string& a, const std::string& b, const std::string& c) {
+  const int ab = compareVersion(a, b), ba = compareVersion(b, a);
+  check(ab == kEqual || ab == kNewer || ab == kOlder);
+  check(compareVersion(a, a) == kEqual);
+  check((ab == kOlder) == (ba == kNewer) && (ab == kEqual) == (ba == kEqual));
+  if (ab == kOlder && compareVersion(b, c) == kOlder) check(compareVersion(a, c) == kOlder);
+  const std::string longer = a + "." + b;
+  if (isVersionText(longer)) check(compareVersion(a, longer) == kEqual);
+}
+
+void check_manifest(const std::string& body, const std::string& local) {
+  const ManifestResult r = readManifest(body, local);
+  check(r.updateMode >= 0 && r.updateMode <= 2);
+  if (!r.hasVersion) {
+    check(r.updateMode == 0 && r.version.empty());
+    return;
+  }
+  check(isVersionText(r.version));
+  JZJsonRW json;
+  std::wstring text, force;
+  check(json.load(body.c_str(), false) && json.get("version", text));
+  check(vqcommon::ToUtf8(text.data(), text.size()) == r.version);
+  check((r.updateMode > 0) == (compareVersion(local, r.version) == kOlder));
+  if (r.updateMode == 2) check(json.get("force", force));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  std::string local = in.ConsumeRandomLengthString(24);
+  const std::string a = in.ConsumeRandomLengthString(40);
+  const std::string b = in.ConsumeRandomLengthString(40);
+  const std::string c = in.ConsumeRandomLengthString(40);
+  const std::string body = in.ConsumeRemainingBytesAsString();
+  if (isVersionText(a) && isVersionText(b) && isVersionText(c)) check_order(a, b, c);
+  if (!isVersionText(local)) local = "1.0.1.3014";  // the client's own version
+  check_manifest(body.c_str(), local);
+  return 0;
+}
