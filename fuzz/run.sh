@@ -50,7 +50,7 @@ for t in $targets; do
   printf 'fuzz: %-22s %10s inputs  %d findings\n' "$t" "${runs:-?}" "$findings"
   if [ "$rc" -ne 0 ] || [ -z "$runs" ]; then
     failed+=("$t")
-    grep -E 'ERROR|SUMMARY|runtime error|deadly|Test unit written|abort' "$log" | head -n 20 >&2 || true
+    grep -E 'invariant broken|ERROR|SUMMARY|runtime error|Test unit written' "$log" | head -n 20 >&2 || true
   fi
 done
 echo "fuzz: $total inputs over all targets"

@@ -29,3 +29,15 @@ fuzz_target(manifest_version NATIVE
           ${ROOT}/platform/vqcommon/src/utf8.cpp
   INCLUDES ${ROOT}/client/modules/login ${ROOT}/client/framework/tolvik
            ${ROOT}/platform/vqcommon/include ${ROOT}/platform/vqcommon/src)
+
+# The framework's command-line splitting, resource addresses and the edit fields' text model.
+fuzz_target(qegui_text NATIVE
+  SOURCES ${ROOT}/gui/src/core/mempool.cpp ${ROOT}/gui/src/core/QeString.cpp
+          ${ROOT}/gui/src/core/QeStringList.cpp ${ROOT}/gui/src/core/QeUrl.cpp
+          ${ROOT}/gui/src/object/QeMetaClass.cpp ${ROOT}/gui/src/object/QeRttiObject.cpp
+          ${ROOT}/gui/src/object/QeCountedRef.cpp ${ROOT}/gui/src/resource/QeAssignLib.cpp
+          ${ROOT}/gui/src/text/QeTextDocument.cpp ${ROOT}/gui/src/text/QeTextCursor.cpp
+          ${ROOT}/gui/src/text/QeDocumentValidater.cpp ${ROOT}/gui/src/text/QeCharFormat.cpp
+          native/qe_font.cpp
+  # The stand-in painter must shadow the framework's own header.
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/native/include ${ROOT}/gui/include)

@@ -11,6 +11,8 @@
 // text of odd length or with a non-digit gives nothing.
 #include <stdlib.h>
 
+#include "fuzz_check.h"
+
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
@@ -23,10 +25,6 @@
 using nlohmann::json;
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) abort();
-}
 
 // Counts how deep the events of a document nest.
 struct DepthCount : nlohmann::json_sax<json> {
@@ -57,10 +55,10 @@ std::string utf8(const std::wstring& w) { return vqcommon::ToUtf8(w.data(), w.si
 // The text the reader gives for a value must stand for that same value.
 void check_text(const json& want, const std::wstring& got) {
   if (want.is_string()) {
-    check(utf8(got) == want.get_ref<const std::string&>());
+    FUZZ_CHECK(utf8(got) == want.get_ref<const std::string&>());
   } else {
     const json back = json::parse(utf8(got), nullptr, false);
-    check(!back.is_discarded() && back == want);
+    FUZZ_CHECK(!back.is_discarded() && back == want);
   }
 }
 
@@ -69,22 +67,22 @@ void check_document(const JZJsonRW& reader, const json& doc) {
   for (auto it = doc.begin(); it != doc.end(); ++it) {
     std::wstring text;
     const bool present = reader.get(it.key().c_str(), text);
-    check(present == !it.value().is_null());
+    FUZZ_CHECK(present == !it.value().is_null());
     if (present) check_text(it.value(), text);
     const int count = reader.getarraycount(it.key().c_str());
-    check(count == (it.value().is_array() ? static_cast<int>(it.value().size()) : 0));
+    FUZZ_CHECK(count == (it.value().is_array() ? static_cast<int>(it.value().size()) : 0));
     for (int i = 0; i < count && i < 64; ++i) {
       const json& entry = it.value()[static_cast<size_t>(i)];
-      check(reader.getarray(it.key().c_str(), i, text) == !entry.is_null());
+      FUZZ_CHECK(reader.getarray(it.key().c_str(), i, text) == !entry.is_null());
       if (!entry.is_null()) check_text(entry, text);
       if (entry.is_object() && !entry.empty()) {
         const auto sub = entry.begin();
-        check(reader.getarray(it.key().c_str(), i, text, sub.key().c_str()) ==
+        FUZZ_CHECK(reader.getarray(it.key().c_str(), i, text, sub.key().c_str()) ==
               !sub.value().is_null());
         if (!sub.value().is_null()) check_text(sub.value(), text);
       }
     }
-    check(!reader.getarray(it.key().c_str(), count, text));
+    FUZZ_CHECK(!reader.getarray(it.key().c_str(), count, text));
   }
 }
 
@@ -92,16 +90,16 @@ void check_size_limit() {
   std::string big(JZJsonRW::kMaxInputBytes, ' ');
   big.back() = '1';
   JZJsonRW reader;
-  check(reader.load(big.c_str(), false));
+  FUZZ_CHECK(reader.load(big.c_str(), false));
   big.insert(0, " ");
-  check(!reader.load(big.c_str(), false));
+  FUZZ_CHECK(!reader.load(big.c_str(), false));
 }
 
 void check_hex(const uint8_t* data, size_t size) {
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   const std::wstring hex = JZ::text::BinToHex(bytes);
-  check(hex.size() == 2 * bytes.size());
-  check(JZ::text::HexToBin(hex) == bytes);
+  FUZZ_CHECK(hex.size() == 2 * bytes.size());
+  FUZZ_CHECK(JZ::text::HexToBin(hex) == bytes);
 
   std::wstring text;
   for (uint8_t b : bytes) text += static_cast<wchar_t>(b);
@@ -110,11 +108,11 @@ void check_hex(const uint8_t* data, size_t size) {
       text.size() % 2 == 0 && std::all_of(text.begin(), text.end(), [](wchar_t c) {
         return c < 128 && isxdigit(static_cast<int>(c));
       });
-  check(decoded.size() == (well_formed ? text.size() / 2 : 0));
+  FUZZ_CHECK(decoded.size() == (well_formed ? text.size() / 2 : 0));
   if (well_formed) {
     std::wstring upper = text;
     for (wchar_t& c : upper) c = static_cast<wchar_t>(toupper(static_cast<int>(c)));
-    check(JZ::text::BinToHex(decoded) == upper);
+    FUZZ_CHECK(JZ::text::BinToHex(decoded) == upper);
   }
 }
 
@@ -133,12 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool well_formed = json::sax_parse(text, &depth, json::input_format_t::json, true);
 
   JZJsonRW reader;
-  check(reader.load("{\"previous\": 1}", false));
+  FUZZ_CHECK(reader.load("{\"previous\": 1}", false));
   const bool loaded = reader.load(text.c_str(), false);
-  check(loaded == (well_formed && depth.deepest <= JZJsonRW::kMaxDepth));
+  FUZZ_CHECK(loaded == (well_formed && depth.deepest <= JZJsonRW::kMaxDepth));
   std::wstring value;
   if (!loaded) {
-    check(!reader.get("previous", value) && reader.getarraycount("previous") == 0);
+    FUZZ_CHECK(!reader.get("previous", value) && reader.getarraycount("previous") == 0);
     return 0;
   }
   check_document(reader, json::parse(text));

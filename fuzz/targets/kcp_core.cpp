@@ -14,6 +14,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
+#include "fuzz_check.h"
+
 #include <string>
 #include <vector>
 
@@ -43,10 +45,6 @@ struct Block {
   ~Block() { ikcp_release(kcp); }
 };
 
-void check(bool ok) {
-  if (!ok) abort();
-}
-
 // A message that tells its own number and length, so a mix-up cannot go unseen.
 std::string message(uint32_t number, size_t len) {
   std::string m(len, '\0');
@@ -56,9 +54,9 @@ std::string message(uint32_t number, size_t len) {
 }
 
 void check_bounds(const ikcpcb* k) {
-  check(k->rcv_queue.size() <= k->rcv_wnd);
-  check(k->rcv_buf.size() <= k->rcv_wnd);
-  for (const kcp::Segment& s : k->rcv_buf) check(kcp::diff(s.h.sn, k->rcv_nxt) >= 0);
+  FUZZ_CHECK(k->rcv_queue.size() <= k->rcv_wnd);
+  FUZZ_CHECK(k->rcv_buf.size() <= k->rcv_wnd);
+  for (const kcp::Segment& s : k->rcv_buf) FUZZ_CHECK(kcp::diff(s.h.sn, k->rcv_nxt) >= 0);
 }
 
 struct Run {
@@ -71,26 +69,26 @@ struct Run {
     const int v = ikcp_validate(d.data(), static_cast<int>(d.size()));
     const int rc = ikcp_input(r.kcp, d.data(), static_cast<int>(d.size()));
     const bool own = d.size() >= 4 && ikcp_getconv(d.data()) == kConv;
-    if (v < 0) check(rc < 0);
-    if (v == 0 && own) check(rc == 0);
-    if (v == 0 && !own) check(rc == IKCP_EINPUT_SHORT);
-    if (rc == 0) check(ikcp_input(t.kcp, d.data(), static_cast<int>(d.size())) == 0);
+    if (v < 0) FUZZ_CHECK(rc < 0);
+    if (v == 0 && own) FUZZ_CHECK(rc == 0);
+    if (v == 0 && !own) FUZZ_CHECK(rc == IKCP_EINPUT_SHORT);
+    if (rc == 0) FUZZ_CHECK(ikcp_input(t.kcp, d.data(), static_cast<int>(d.size())) == 0);
     check_bounds(r.kcp);
   }
 
   void read() {
     for (;;) {
       const int size = ikcp_peeksize(r.kcp);
-      check(size == ikcp_peeksize(t.kcp));
+      FUZZ_CHECK(size == ikcp_peeksize(t.kcp));
       if (size < 0) break;
       std::string a(static_cast<size_t>(size), '\0'), b = a;
-      check(ikcp_recv(r.kcp, size ? &a[0] : &b[0], size) == size || size == 0);
-      check(ikcp_recv(t.kcp, size ? &b[0] : &a[0], size) == size || size == 0);
+      FUZZ_CHECK(ikcp_recv(r.kcp, size ? &a[0] : &b[0], size) == size || size == 0);
+      FUZZ_CHECK(ikcp_recv(t.kcp, size ? &b[0] : &a[0], size) == size || size == 0);
       if (size == 0) continue;
-      check(a == b);
+      FUZZ_CHECK(a == b);
       if (!forged) {
-        check(got.size() < sent.size());
-        check(a == sent[got.size()]);
+        FUZZ_CHECK(got.size() < sent.size());
+        FUZZ_CHECK(a == sent[got.size()]);
       }
       got.push_back(a);
     }
@@ -101,7 +99,7 @@ struct Run {
     ikcp_update(p.kcp, now);
     ikcp_update(r.kcp, now);
     ikcp_update(t.kcp, now);
-    check(r.all == t.all);
+    FUZZ_CHECK(r.all == t.all);
   }
 };
 
@@ -158,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case 5:
         ikcp_flush(run.r.kcp);
         ikcp_flush(run.t.kcp);
-        check(run.r.all == run.t.all);
+        FUZZ_CHECK(run.r.all == run.t.all);
         break;
       case 6: {  // any bytes at all, mostly in R's conversation
         std::string d = in.ConsumeBytesAsString(in.ConsumeIntegralInRange<size_t>(0, 1400));
@@ -188,6 +186,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Nothing in flight: let the clock run on to the next retransmission.
     run.update(quiet ? 1000 : 10);
   }
-  check(run.got == run.sent);
+  FUZZ_CHECK(run.got == run.sent);
   return 0;
 }

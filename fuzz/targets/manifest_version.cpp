@@ -8,6 +8,8 @@
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
 
+#include "fuzz_check.h"
+
 #include <string>
 
 #include "Manifest.h"
@@ -17,36 +19,32 @@
 
 namespace {
 
-void check(bool ok) {
-  if (!ok) abort();
-}
-
 enum { kEqual = 0, kNewer = 1, kOlder = 2 };
 
 void check_order(const std::string& a, const std::string& b, const std::string& c) {
   const int ab = compareVersion(a, b), ba = compareVersion(b, a);
-  check(ab == kEqual || ab == kNewer || ab == kOlder);
-  check(compareVersion(a, a) == kEqual);
-  check((ab == kOlder) == (ba == kNewer) && (ab == kEqual) == (ba == kEqual));
-  if (ab == kOlder && compareVersion(b, c) == kOlder) check(compareVersion(a, c) == kOlder);
+  FUZZ_CHECK(ab == kEqual || ab == kNewer || ab == kOlder);
+  FUZZ_CHECK(compareVersion(a, a) == kEqual);
+  FUZZ_CHECK((ab == kOlder) == (ba == kNewer) && (ab == kEqual) == (ba == kEqual));
+  if (ab == kOlder && compareVersion(b, c) == kOlder) FUZZ_CHECK(compareVersion(a, c) == kOlder);
   const std::string longer = a + "." + b;
-  if (isVersionText(longer)) check(compareVersion(a, longer) == kEqual);
+  if (isVersionText(longer)) FUZZ_CHECK(compareVersion(a, longer) == kEqual);
 }
 
 void check_manifest(const std::string& body, const std::string& local) {
   const ManifestResult r = readManifest(body, local);
-  check(r.updateMode >= 0 && r.updateMode <= 2);
+  FUZZ_CHECK(r.updateMode >= 0 && r.updateMode <= 2);
   if (!r.hasVersion) {
-    check(r.updateMode == 0 && r.version.empty());
+    FUZZ_CHECK(r.updateMode == 0 && r.version.empty());
     return;
   }
-  check(isVersionText(r.version));
+  FUZZ_CHECK(isVersionText(r.version));
   JZJsonRW json;
   std::wstring text, force;
-  check(json.load(body.c_str(), false) && json.get("version", text));
-  check(vqcommon::ToUtf8(text.data(), text.size()) == r.version);
-  check((r.updateMode > 0) == (compareVersion(local, r.version) == kOlder));
-  if (r.updateMode == 2) check(json.get("force", force));
+  FUZZ_CHECK(json.load(body.c_str(), false) && json.get("version", text));
+  FUZZ_CHECK(vqcommon::ToUtf8(text.data(), text.size()) == r.version);
+  FUZZ_CHECK((r.updateMode > 0) == (compareVersion(local, r.version) == kOlder));
+  if (r.updateMode == 2) FUZZ_CHECK(json.get("force", force));
 }
 
 }  // namespace

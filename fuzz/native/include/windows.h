@@ -4,7 +4,10 @@
 
 #include <stddef.h>
 #include <stdint.h>
+#include <malloc.h>
+#include <string.h>
 #include <wchar.h>
+#include <wctype.h>
 
 typedef int BOOL;
 typedef uint32_t DWORD;
@@ -46,6 +49,33 @@ int MultiByteToWideChar(UINT codePage, DWORD flags, const char* text, int bytes,
                         int units);
 int WideCharToMultiByte(UINT codePage, DWORD flags, const wchar_t* text, int units, char* out,
                         int bytes, const char* defaultChar, BOOL* usedDefault);
+
+// Critical sections on a recursive mutex of the stand-in.
+typedef struct { void* mutex; } CRITICAL_SECTION;
+void InitializeCriticalSection(CRITICAL_SECTION* cs);
+void DeleteCriticalSection(CRITICAL_SECTION* cs);
+void EnterCriticalSection(CRITICAL_SECTION* cs);
+void LeaveCriticalSection(CRITICAL_SECTION* cs);
+
+#define MEM_COMMIT 0x1000u
+#define MEM_RESERVE 0x2000u
+#define MEM_RELEASE 0x8000u
+#define PAGE_READWRITE 0x04u
+void* VirtualAlloc(void* address, size_t size, DWORD type, DWORD protect);
+BOOL VirtualFree(void* address, size_t size, DWORD type);
+void Sleep(DWORD ms);
+// Every pointer the stand-in is asked about is readable; the address checks catch the rest.
+BOOL IsBadReadPtr(const void* p, size_t n);
+#define _msize(p) malloc_usable_size(p)
+
+// The command line of a fuzz target: "/disablemempool" hands every framework block to the C
+// heap, where the address checks see each one.
+LPWSTR GetCommandLineW(void);
+
+#define MB_SERVICE_NOTIFICATION 0x00200000u
+// A report box of the stand-in prints the text and aborts, which the fuzzer counts as a finding.
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+void DebugBreak(void);
 
 // No files: every open fails.
 HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, void* security, DWORD disposition,
