@@ -41,3 +41,8 @@ fuzz_target(qegui_text NATIVE
           native/qe_font.cpp
   # The stand-in painter must shadow the framework's own header.
   INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/native/include ${ROOT}/gui/include)
+
+# The uninstaller's command line.
+fuzz_target(uninstall_command_line NATIVE
+  SOURCES ${ROOT}/tools/setup/src/uninstall_command_line.cpp
+  INCLUDES ${ROOT}/tools/setup/include)
