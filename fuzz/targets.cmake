@@ -46,3 +46,13 @@ fuzz_target(qegui_text NATIVE
 fuzz_target(uninstall_command_line NATIVE
   SOURCES ${ROOT}/tools/setup/src/uninstall_command_line.cpp
   INCLUDES ${ROOT}/tools/setup/include)
+
+# A KCP connection cutting frames out of its peer's messages (the real connection, libuv
+# endpoint and statistics, natively).
+fuzz_target(kcp_frames NATIVE
+  SOURCES ${KCP_SOURCES}
+          ${ROOT}/src/vqnetwork/kcp_connect.cpp ${ROOT}/src/vqnetwork/kcp_acceptor.cpp
+          ${ROOT}/src/vqnetwork/base_udp.cpp ${ROOT}/src/vqnetwork/net_report.cpp
+          ${ROOT}/src/vqnetwork/kcp_clock.cpp
+  INCLUDES ${ROOT}/src/vqnetwork ${ROOT}/src/vqnetwork/include ${ROOT}/platform/kcp/include
+  LIBS uv pthread)

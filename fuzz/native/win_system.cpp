@@ -2,6 +2,9 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <time.h>
+#include <unistd.h>
+
 #include <mutex>
 
 #include <windows.h>
@@ -36,3 +39,20 @@ int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT) {
   abort();
 }
 void DebugBreak(void) { abort(); }
+
+BOOL QueryPerformanceCounter(LARGE_INTEGER* counter) {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  counter->QuadPart = static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  return TRUE;
+}
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
+  frequency->QuadPart = 1000000000;
+  return TRUE;
+}
+uint64_t GetTickCount64(void) {
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return static_cast<uint64_t>(c.QuadPart) / 1000000;
+}
+DWORD GetCurrentThreadId(void) { return static_cast<DWORD>(gettid()); }

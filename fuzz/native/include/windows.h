@@ -6,6 +6,7 @@
 #include <stdint.h>
 #include <malloc.h>
 #include <string.h>
+#include <time.h>
 #include <wchar.h>
 #include <wctype.h>
 
@@ -30,7 +31,6 @@ typedef union {
 } ULARGE_INTEGER;
 
 #define WINAPI
-#define __declspec(x)
 #define TRUE 1
 #define FALSE 0
 #define MAX_PATH 260
@@ -67,6 +67,13 @@ void Sleep(DWORD ms);
 // Every pointer the stand-in is asked about is readable; the address checks catch the rest.
 BOOL IsBadReadPtr(const void* p, size_t n);
 #define _msize(p) malloc_usable_size(p)
+
+// The clocks: a monotonic counter in nanoseconds and milliseconds since it started.
+BOOL QueryPerformanceCounter(LARGE_INTEGER* counter);
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+uint64_t GetTickCount64(void);
+#define _time64(t) time(t)
+DWORD GetCurrentThreadId(void);
 
 // The command line of a fuzz target: "/disablemempool" hands every framework block to the C
 // heap, where the address checks see each one.
