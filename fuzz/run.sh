@@ -15,8 +15,10 @@ root=$(cd "$here/.." && pwd)
 out=${FUZZ_OUT:-$root/build/fuzz}
 seconds=${FUZZ_SECONDS:-10}
 
-# The native tools: clang with its libFuzzer runtime, cmake, ninja, the JSON headers.
-need=(clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev)
+# The native tools: clang with its libFuzzer runtime, cmake, ninja, and the libraries the
+# fuzzed code uses (JSON, libuv, protobuf) in their native form.
+need=(clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libuv1-dev libprotobuf-dev
+      protobuf-compiler)
 missing=()
 for p in "${need[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

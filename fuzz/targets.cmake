@@ -56,3 +56,25 @@ fuzz_target(kcp_frames NATIVE
           ${ROOT}/src/vqnetwork/kcp_clock.cpp
   INCLUDES ${ROOT}/src/vqnetwork ${ROOT}/src/vqnetwork/include ${ROOT}/platform/kcp/include
   LIBS uv pthread)
+
+# The login session's readers of the RPC channel: envelopes, the login reply and the pushes.
+find_package(Protobuf REQUIRED)
+set(WIRE_PROTOS common.ext.proto mars.ext.proto room.ext.proto rpcMessage.ext.proto
+    user.ext.proto user_status.ext.proto)
+set(WIRE_GEN ${CMAKE_BINARY_DIR}/wire)
+set(WIRE_SOURCES "")
+set(WIRE_PATHS "")
+foreach(proto IN LISTS WIRE_PROTOS)
+  list(APPEND WIRE_PATHS ${ROOT}/protos/${proto})
+  string(REGEX REPLACE "\\.proto$" "" stem ${proto})
+  list(APPEND WIRE_SOURCES ${WIRE_GEN}/${stem}.pb.cc)
+endforeach()
+add_custom_command(OUTPUT ${WIRE_SOURCES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${WIRE_GEN}
+  COMMAND protobuf::protoc -I${ROOT}/protos --cpp_out=${WIRE_GEN} ${WIRE_PROTOS}
+  WORKING_DIRECTORY ${ROOT}/protos
+  DEPENDS ${WIRE_PATHS})
+fuzz_target(login_reply
+  SOURCES ${WIRE_SOURCES}
+  INCLUDES ${WIRE_GEN} ${ROOT}/protos
+  LIBS protobuf::libprotobuf)
