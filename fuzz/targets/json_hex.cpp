@@ -6,6 +6,7 @@
 //  - what loads comes back through get/getarray as text that reads again to the same value
 //    (strings as they are, everything else as JSON);
 //  - a refused document leaves nothing behind from the one loaded before it;
+//  - each input is also read wrapped in arrays a little below, at and above the depth limit;
 //  - once per process: a document one byte over kMaxInputBytes is refused, one at it is taken.
 // Hex: text to bytes and back gives the upper-case text; bytes to text and back gives the bytes;
 // text of odd length or with a non-digit gives nothing.
@@ -116,17 +117,9 @@ void check_hex(const uint8_t* data, size_t size) {
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  check_size_limit();
-  return 0;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  check_hex(data, size);
-
-  const std::string text(reinterpret_cast<const char*>(data), strnlen(reinterpret_cast<const char*>(data), size));
+// Load must succeed exactly for well-formed text nested no deeper than the limit; what loads
+// must read back the same.
+void check_load(const std::string& text) {
   DepthCount depth;
   const bool well_formed = json::sax_parse(text, &depth, json::input_format_t::json, true);
 
@@ -137,8 +130,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::wstring value;
   if (!loaded) {
     FUZZ_CHECK(!reader.get("previous", value) && reader.getarraycount("previous") == 0);
-    return 0;
+    return;
   }
   check_document(reader, json::parse(text));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  check_size_limit();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  check_hex(data, size);
+  const std::string text(reinterpret_cast<const char*>(data),
+                         strnlen(reinterpret_cast<const char*>(data), size));
+  check_load(text);
+  // The same text a little below, at and above the depth limit.
+  const size_t levels = JZJsonRW::kMaxDepth - 4 + size % 8;
+  check_load(std::string(levels, '[') + text + std::string(levels, ']'));
   return 0;
 }
