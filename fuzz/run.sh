@@ -41,9 +41,11 @@ for t in $targets; do
   mkdir -p "$work" "$here/corpus/$t"
   log="$out/$t.log"
   rc=0
+  dict=()
+  [ -f "$here/dict/$t.dict" ] && dict=(-dict="$here/dict/$t.dict")
   # The work corpus comes first: new inputs go there, the committed seeds stay as they are.
   (cd "$out" && "./$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-     -max_len=65536 -print_final_stats=1 -artifact_prefix="$out/findings/$t-" \
+     -max_len=65536 -print_final_stats=1 -artifact_prefix="$out/findings/$t-" "${dict[@]}" \
      "$work" "$here/corpus/$t") >"$log" 2>&1 || rc=$?
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
   findings=$(grep -cE '^==[0-9]+==ERROR|^SUMMARY: |deadly signal|Test unit written' "$log" || true)

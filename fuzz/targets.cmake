@@ -21,9 +21,9 @@ fuzz_target(json_hex NATIVE
           ${ROOT}/platform/vqcommon/src/utf8.cpp
   INCLUDES ${ROOT}/platform/vqcommon/include ${ROOT}/platform/vqcommon/src)
 
-# The update manifest and version texts of the client.
-fuzz_target(manifest_version NATIVE
-  SOURCES ${ROOT}/client/modules/login/Manifest.cpp
+# The client's readers of its servers' replies: update manifest, version text, form login reply.
+fuzz_target(client_replies NATIVE
+  SOURCES ${ROOT}/client/modules/login/Manifest.cpp ${ROOT}/client/modules/login/LoginKey.cpp
           ${ROOT}/client/framework/tolvik/util/StringUtil.cpp
           ${ROOT}/platform/vqcommon/src/json.cpp ${ROOT}/platform/vqcommon/src/text.cpp
           ${ROOT}/platform/vqcommon/src/utf8.cpp
