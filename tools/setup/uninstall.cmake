@@ -7,6 +7,7 @@ add_library(uninstallcore STATIC
   src/run_exe_file.cpp
   src/uninstall_core.cpp
   src/uninstall_removals.cpp
+  src/uninstall_command_line.cpp
   src/uninstall_control.cpp)
 target_link_libraries(uninstallcore PUBLIC setupcore shlwapi advapi32 ole32)
 

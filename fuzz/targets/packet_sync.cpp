@@ -1,4 +1,4 @@
-// libFuzzer target of the frame reassembler, built natively with clang (see run.sh).
+// libFuzzer target of the TCP frame reassembler.
 //
 // Input: one mode byte, four bytes that seed the cutting of the stream, then the payload.
 //  - mode even: the payload describes frames (kind, seq, body length, body) that are encoded
