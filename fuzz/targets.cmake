@@ -23,11 +23,11 @@ fuzz_target(json_hex NATIVE
 
 # The client's readers of its servers' replies: update manifest, version text, form login reply.
 fuzz_target(client_replies NATIVE
-  SOURCES ${ROOT}/client/modules/login/Manifest.cpp ${ROOT}/client/modules/login/LoginKey.cpp
+  SOURCES ${ROOT}/client/modules/update/Manifest.cpp ${ROOT}/client/modules/login/LoginKey.cpp
           ${ROOT}/client/framework/tolvik/util/StringUtil.cpp
           ${ROOT}/platform/vqcommon/src/json.cpp ${ROOT}/platform/vqcommon/src/text.cpp
           ${ROOT}/platform/vqcommon/src/utf8.cpp
-  INCLUDES ${ROOT}/client/modules/login ${ROOT}/client/framework/tolvik
+  INCLUDES ${ROOT}/client/modules ${ROOT}/client/framework/tolvik
            ${ROOT}/platform/vqcommon/include ${ROOT}/platform/vqcommon/src)
 
 # The framework's command-line splitting, resource addresses and the edit fields' text model.

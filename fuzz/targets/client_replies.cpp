@@ -18,8 +18,8 @@
 #include <cerrno>
 #include <cwchar>
 
-#include "LoginKey.h"
-#include "Manifest.h"
+#include "login/LoginKey.h"
+#include "update/Manifest.h"
 #include "internal.h"
 #include "util/StringUtil.h"
 #include "vqcommon/json.h"

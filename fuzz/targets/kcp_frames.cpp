@@ -135,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   Sink sink;
   kcp_connect conn(kConv);
-  conn.attach(nullptr, nullptr, reinterpret_cast<const sockaddr*>(&peer_addr));
+  conn.attach(nullptr, nullptr, reinterpret_cast<const sockaddr*>(&peer_addr), nullptr, nullptr);
   conn.set_sink(&sink);
   Peer peer;
 

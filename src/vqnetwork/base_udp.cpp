@@ -220,7 +220,11 @@ void base_udp::thread_main(void* arg) {
   self->loop_thread_id_ = 0;
   if (std::shared_ptr<base_udp> last = std::move(self->keep_alive_)) {
     // Abandoned: nobody joins this thread, and the endpoint goes with it.
+#ifdef _WIN32
     CloseHandle(self->thread_);
+#else
+    pthread_detach(self->thread_);
+#endif
   }
 }
 
