@@ -2,6 +2,8 @@
 // title bar, label and image widget that sit in it.
 #include "widget_fixture.h"
 
+#include <gdiplus.h>
+
 #include "qegui/QeAnchors.h"
 #include "qegui/QeGraphicsScene.h"
 #include "qegui/QeGraphicsView.h"
@@ -187,6 +189,51 @@ TEST_F(FrameWindow, LabelAndImageWidgetSitInsideTheirMargins) {
   EXPECT_EQ(image->rect().width, r.width + 4);
   EXPECT_EQ(image->rect().height, r.height + 4);
   EXPECT_EQ(image->imageItem()->pos(), QePointF(2, 2));
+}
+
+}  // namespace
+
+namespace {
+
+// Alpha of a theme picture's pixel.
+int alphaAt(const QeImage& image, int x, int y) {
+  Gdiplus::ARGB argb = 0;
+  Gdiplus::DllExports::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image.bitmap()), x, y,
+                                          &argb);
+  return static_cast<int>(argb >> 24);
+}
+
+TEST_F(FrameWindow, ThemeArtShowsAShadowWindowButtonsAndCheckMarks) {
+  // The shadow is wider than its two 12-pixel margins, so every strip has pixels, and its
+  // left strip is dark towards the window and clear at the outer edge.
+  const QeImage shadow = window->border()->pixmap();
+  ASSERT_GT(shadow.size().width, 24);
+  ASSERT_GT(shadow.size().height, 24);
+  const int mid = shadow.size().height / 2;
+  EXPECT_GT(alphaAt(shadow, 4, mid), alphaAt(shadow, 0, mid));
+  EXPECT_GT(alphaAt(shadow, 0, mid), 0);
+  EXPECT_EQ(alphaAt(shadow, 12, mid), 0);
+  // Window buttons draw a glyph in their normal state.
+  for (const wchar_t* name : {L"qegui:close_normal.png", L"qegui:max_normal.png",
+                              L"qegui:min_normal.png", L"qegui:restore_normal.png"}) {
+    const QeImage image = loadImage(QeUrl(QeString(name)));
+    int opaque = 0;
+    for (int y = 0; y < image.size().height; ++y)
+      for (int x = 0; x < image.size().width; ++x) opaque += alphaAt(image, x, y) == 255;
+    EXPECT_GT(opaque, 8) << QeString(name).toUtf8();
+  }
+  // A selected check box has a mark inside its border that the empty one has not.
+  auto colour = [](const wchar_t* name, int x, int y) {
+    const QeImage image = loadImage(QeUrl(QeString(name)));
+    Gdiplus::ARGB argb = 0;
+    Gdiplus::DllExports::GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image.bitmap()), x,
+                                            y, &argb);
+    return argb;
+  };
+  const wchar_t* selected = L"qegui:checkbox_selected_normal.png";
+  EXPECT_NE(colour(selected, 7, 10), colour(selected, 3, 3));  // the tick against the box
+  EXPECT_EQ(colour(L"qegui:checkbox_default_normal.png", 7, 10),
+            colour(L"qegui:checkbox_default_normal.png", 3, 3));
 }
 
 }  // namespace
