@@ -9,7 +9,9 @@ target_sources(qegui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/widget/QeTitleBar.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/widget/QeCheckBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/widget/QeProgressBar.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/widget/QeMessageBox.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/widget/QeMessageBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/widget/QeScrollBar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/widget/QeScrollArea.cpp)
 if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/tests/widget/CMakeLists.txt)
   add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/tests/widget ${CMAKE_CURRENT_BINARY_DIR}/tests_widget)
 endif()
