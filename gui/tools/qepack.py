@@ -86,6 +86,100 @@ def png(width, height, rgba, border=None):
             + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
+def encode(width, height, pixel):
+    """An RGBA PNG whose pixels come from pixel(x, y) -> (r, g, b, a)."""
+    raw = b"".join(bytes([0]) + b"".join(bytes(pixel(x, y)) for x in range(width))
+                   for y in range(height))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+# The drop shadow: 36 x 36, so that with 12-pixel nine-patch margins every strip has pixels. The
+# window's content is inset by 5: the outer 5 pixels fade from dark at the inside to clear at the
+# edge, with rounded corners; the rest is clear (the window covers it).
+SHADOW_SIZE = 36
+SHADOW_DEPTH = 5
+
+
+def shadow_pixel(x, y):
+    n = SHADOW_SIZE
+    # Distance from the content's edge, counted outwards (the content starts SHADOW_DEPTH in).
+    dx = max(SHADOW_DEPTH - x, x - (n - 1 - SHADOW_DEPTH), 0)
+    dy = max(SHADOW_DEPTH - y, y - (n - 1 - SHADOW_DEPTH), 0)
+    d = (dx * dx + dy * dy) ** 0.5
+    if d == 0 or d > SHADOW_DEPTH:
+        return (0, 0, 0, 0)
+    return (0, 0, 0, int(round(70 * (1 - (d - 1) / SHADOW_DEPTH))))
+
+
+def glyph_pixel(kind, width, height, ink, back):
+    """A window-button glyph (close, max, min, restore) 10 x 10 in the middle of the button."""
+    x0, y0 = (width - 10) // 2, (height - 10) // 2
+
+    def on(x, y):
+        gx, gy = x - x0, y - y0
+        if not (0 <= gx < 10 and 0 <= gy < 10):
+            return False
+        if kind == "close":
+            return abs(gx - gy) <= 0 or abs(gx + gy - 9) <= 0
+        if kind == "min":
+            return gy in (8, 9)
+        if kind == "max":
+            return gx in (0, 9) or gy in (0, 1, 9)
+        if kind == "restore":  # two overlapping frames
+            front = 0 <= gx <= 6 and 3 <= gy <= 9 and (gx in (0, 6) or gy in (3, 4, 9))
+            rear = 3 <= gx <= 9 and 0 <= gy <= 6 and (gx == 9 or gy in (0, 1) or
+                                                      (gx == 3 and gy < 3) or (gy == 6 and gx > 6))
+            return front or rear
+        return False
+
+    return lambda x, y: ink if on(x, y) else back
+
+
+def check_pixel(width, height, box, border, mark):
+    """A check box: a bordered square with a tick when mark is given."""
+    tick = set()
+    for i in range(3):  # the short stroke down to the bottom, then the long one up
+        for t in range(4):
+            tick.add((3 + t, 7 + t + i - 1))
+        for t in range(6):
+            tick.add((6 + t + 1, 9 - t + i - 1))
+
+    def pixel(x, y):
+        if x in (0, width - 1) or y in (0, height - 1):
+            return border
+        if mark and (x, y) in tick:
+            return mark
+        return box
+
+    return pixel
+
+
+WHITE = (0xff, 0xff, 0xff, 255)
+DARK = (0x40, 0x40, 0x40, 255)
+
+
+def drawn(name, width, height, rgba):
+    """The picture of a theme entry: our own drawing where the shape matters, else a rectangle."""
+    if name == "shadow":
+        return encode(SHADOW_SIZE, SHADOW_SIZE, shadow_pixel)
+    for kind in ("close", "max", "min", "restore"):
+        if name.startswith(kind + "_"):
+            ink = WHITE if name.startswith("close_") and not name.endswith("_normal") else DARK
+            return encode(width, height, glyph_pixel(kind, width, height, ink, rgba))
+    if name.startswith("checkbox_"):
+        selected = "selected" in name
+        border = tuple(max(0, c - 60) for c in rgba[:3]) + (255,)
+        mark = WHITE if selected else None
+        return encode(width, height, check_pixel(width, height, rgba, border, mark))
+    return png(width, height, rgba)
+
+
 def c_string(text):
     return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
 
@@ -118,7 +212,7 @@ def write_pack(out, symbol, entries):
 
 def main(argv):
     if len(argv) >= 3 and argv[1] == "theme":
-        entries = [("theme/gui/%s.png" % n, png(w, h, c)) for n, w, h, c in THEME]
+        entries = [("theme/gui/%s.png" % n, drawn(n, w, h, c)) for n, w, h, c in THEME]
         write_pack(argv[2], "qeThemePack", entries)
         return 0
     if len(argv) >= 5 and argv[1] == "pack":
