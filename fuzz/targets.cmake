@@ -78,3 +78,11 @@ fuzz_target(login_reply
   SOURCES ${WIRE_SOURCES}
   INCLUDES ${WIRE_GEN} ${ROOT}/protos
   LIBS protobuf::libprotobuf)
+
+# The installer's command line.
+fuzz_target(install_command_line NATIVE
+  SOURCES ${ROOT}/tools/setup/src/install_command_line.cpp
+          ${ROOT}/gui/src/core/mempool.cpp ${ROOT}/gui/src/core/QeString.cpp
+          ${ROOT}/gui/src/core/QeStringList.cpp
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/native/include ${ROOT}/tools/setup/include
+           ${ROOT}/gui/include)

@@ -141,7 +141,7 @@ class Product:
 
     def start(self, args=(), runner_args=(), cwd=None):
         """Starts Tandrel.exe; cwd is its working folder (the test's own by default)."""
-        c = Client(self.wine_run, self.bin_dir, self.dir, self.env, args, runner_args, cwd)
+        c = Client(self.wine_run, self.bin_dir, self.dir, self.env, args, runner_args, cwd=cwd)
         self.clients.append(c)
         return c
 

@@ -1,7 +1,8 @@
 # The installer: its controller layer and the program, carrying the product as its payload.
 add_library(setupcontrol STATIC
   src/setup_check.cpp
-  src/setup_control.cpp)
+  src/setup_control.cpp
+  src/install_command_line.cpp)
 target_link_libraries(setupcontrol PUBLIC setupcore qegui shell32 advapi32)
 
 # The payload: the product's programs and libraries, named one by one (bin/ also holds test

@@ -13,14 +13,6 @@ namespace {
 constexpr const wchar_t kOtherWebAddress[] = L"http://www.zavire.com/tandrel/";
 }  // namespace
 
-int parseInstallModel(const std::wstring& commandLine, std::wstring* path) {
-  const QeStringList tokens = QeStringList::fromArguments(QeString(commandLine.c_str()));
-  const QeString option(L"-silence");
-  if (!tokens.contains(option)) return IM_Normal;
-  if (path) *path = tokens.valueAfter(option).c_str();
-  return IM_Silent;
-}
-
 std::wstring initialSetupPath() {
   wchar_t programFiles[MAX_PATH] = {};
   if (!SHGetSpecialFolderPathW(nullptr, programFiles, CSIDL_PROGRAM_FILES, FALSE))

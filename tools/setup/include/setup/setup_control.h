@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "setup/install_command_line.h"
 #include "setup/setup_core.h"
 #include "setup/setup_interfaces.h"
 #include "setup/worker_thread.h"
@@ -79,12 +80,6 @@ private:
   ISetupListener* listener_ = nullptr;
 };
 
-// Install models of the command line.
-enum { IM_Normal = 0, IM_Silent = 1 };
-
-// The model of a whole command line (program path included): "-silence" as a whole token, with
-// case, makes it silent; *path then receives the token after it (empty when it is the last).
-int parseInstallModel(const std::wstring& commandLine, std::wstring* path);
 // The default folder: HKCU product key "RootDir" when longer than three characters, else the
 // Program Files default; empty when the Program Files folder cannot be read.
 std::wstring initialSetupPath();
