@@ -6,19 +6,7 @@
 set -euo pipefail
 bin=$1
 out=$2
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing" >&2; exit 1; }
-command -v import >/dev/null || { echo "ImageMagick (import) is missing" >&2; exit 1; }
-src_prefix=${WINEPREFIX:?the test Wine prefix}
-mkdir -p "$out"
-work=$(mktemp -d "$out/prefix.XXXXXX")
-cleanup() {
-  WINEPREFIX=$work/pfx /usr/lib/wine/wineserver -k 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cp -a "$src_prefix" "$work/pfx"
-printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Graphics"="x11"\r\n' \
-  >"$work/pfx/drive_c/x11.reg"
+. "$(dirname "$0")/../../../scripts/x11-prefix.sh"
 
 cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
