@@ -8,25 +8,15 @@
 
 #include <string>
 
+#include "command_line_text.h"
 #include "fuzz_check.h"
 #include "qegui/QeStringList.h"
 #include "setup/install_command_line.h"
 
 namespace {
 
-std::wstring wide_text(FuzzedDataProvider& in) {
-  static const wchar_t* const kWords[] = {L"-silence", L"-Silence", L"-silencex", L"\"", L" ",
-                                          L"\t", L"\r\n", L"=", L"C:\\a b", L"D:\\x", L"jz.exe"};
-  std::wstring w;
-  const size_t n = in.ConsumeIntegralInRange<size_t>(0, 40);
-  for (size_t i = 0; i < n && in.remaining_bytes() > 0; ++i) {
-    if (in.ConsumeBool())
-      w += kWords[in.ConsumeIntegralInRange<size_t>(0, sizeof kWords / sizeof kWords[0] - 1)];
-    else
-      w += static_cast<wchar_t>(in.ConsumeIntegral<uint16_t>());
-  }
-  return w;
-}
+const wchar_t* const kWords[] = {L"-silence", L"-Silence", L"-silencex", L"\"", L" ",
+                                 L"\t", L"\r\n", L"=", L"C:\\a b", L"D:\\x", L"jz.exe"};
 
 std::wstring units(const QeString& s) { return std::wstring(s.c_str()); }
 
@@ -34,7 +24,7 @@ std::wstring units(const QeString& s) { return std::wstring(s.c_str()); }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  const std::wstring line = wide_text(in);
+  const std::wstring line = command_line_text(in, kWords);
   const QeStringList tokens = QeStringList::fromArguments(QeString(line.c_str()));
 
   int first = -1;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_text.h"
 #include "fuzz_check.h"
 #include "native_files.h"
 #include "setup/uninstall_command_line.h"
@@ -39,26 +40,15 @@ void check_tokens(const std::wstring& line, const std::vector<std::wstring>& tok
   }
 }
 
-std::wstring wide_text(FuzzedDataProvider& in) {
-  static const wchar_t* const kWords[] = {L"-path", L"-delete", L"-silencedelete", L"-silence",
-                                          L"\"", L" ", L"=", L"\t", L"\r\n", L"C:\\a b",
-                                          L"D:\\x", L"u.exe"};
-  std::wstring w;
-  const size_t n = in.ConsumeIntegralInRange<size_t>(0, 40);
-  for (size_t i = 0; i < n && in.remaining_bytes() > 0; ++i) {
-    if (in.ConsumeBool())
-      w += kWords[in.ConsumeIntegralInRange<size_t>(0, sizeof kWords / sizeof kWords[0] - 1)];
-    else
-      w += static_cast<wchar_t>(in.ConsumeIntegral<uint16_t>());
-  }
-  return w;
-}
+const wchar_t* const kWords[] = {L"-path", L"-delete", L"-silencedelete", L"-silence",
+                                 L"\"", L" ", L"=", L"\t", L"\r\n", L"C:\\a b",
+                                 L"D:\\x", L"u.exe"};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  const std::wstring line = wide_text(in);
+  const std::wstring line = command_line_text(in, kWords);
   const std::vector<std::wstring> tokens = splitCommandLine(line);
   check_tokens(line, tokens);
 
