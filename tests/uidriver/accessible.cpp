@@ -13,9 +13,6 @@ using nlohmann::json;
 
 namespace {
 
-// IID_IAccessible; mingw-w64's x86_64 liboleacc gives a code thunk under that name.
-const IID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-
 constexpr int kMaxDepth = 64;
 constexpr int kMaxElements = 20000;
 
@@ -126,7 +123,7 @@ std::vector<Element> Children(const Element& e) {
     Ref<IDispatch> d;
     Element c;
     if (e.acc->get_accChild(ChildVar(k), d.out()) == S_OK && d &&
-        SUCCEEDED(d->QueryInterface(kIidAccessible, reinterpret_cast<void**>(c.acc.out())))) {
+        SUCCEEDED(d->QueryInterface(IID_IAccessible, reinterpret_cast<void**>(c.acc.out())))) {
       out.push_back(c);
       continue;
     }
@@ -160,7 +157,7 @@ json Tree(const Element& e, int depth, int maxDepth, int* budget) {
 
 bool RootOf(HWND h, Element* out) {
   out->child = CHILDID_SELF;
-  return SUCCEEDED(AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), kIidAccessible,
+  return SUCCEEDED(AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                               reinterpret_cast<void**>(out->acc.out()))) &&
          out->acc;
 }

@@ -14,6 +14,11 @@
 
 class QeAccessibleInterface;
 class QeGraphicsItem;
+
+// IID_IAccessible, defined by the framework: with mingw-w64's x86_64 import libraries the name
+// from liboleacc is a code thunk, not the id, depending on the link order.
+extern const IID qeIidAccessible;
+
 class QeMetaClass;
 class QeRttiObject;
 

@@ -13,7 +13,6 @@
 #include "qegui/QeGraphicsScene.h"
 #include "qegui/QePushButton.h"
 #include "qegui/QeSimpleItems.h"
-#include "QeAccessibleIids.h"
 
 const IID qeIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 

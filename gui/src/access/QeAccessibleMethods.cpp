@@ -4,7 +4,6 @@
 
 #include "qegui/QeAccessible.h"
 #include "qegui/QeAccessibleInterface.h"
-#include "QeAccessibleIids.h"
 
 namespace {
 
