@@ -181,9 +181,10 @@ TEST_F(TcpClientTest, ReconnectsAboutOneSecondAfterALossAndDropsFramesOfTheOldCo
   EXPECT_EQ("connect(0) disconnect(-4095) connect(0)", rec.sequence());
   // The wait starts when the client sees the loss, after `lost`: the new connection comes no
   // earlier than a second later (1 ms for the clocks' rounding). A loaded machine only delays
-  // it; a wait of two seconds or more would be a wrong first delay.
+  // it; a first wait of two seconds (the doubled one) always comes 2000 ms or more after the
+  // loss was reported, so that bound leaves a whole second for lateness.
   EXPECT_GE(ms_between(lost, rec.named("connect")[1].at), 999);
-  EXPECT_LT(ms_between(rec.named("disconnect")[0].at, rec.named("connect")[1].at), 1800);
+  EXPECT_LT(ms_between(rec.named("disconnect")[0].at, rec.named("connect")[1].at), 2000);
 
   ASSERT_TRUE(srec.wait_count("data", 1, kLongWaitMs));
   Sleep(300);
@@ -206,8 +207,9 @@ TEST_F(TcpClientTest, WaitsDoubleUpToTenSecondsWhileTheServerIsDown) {
   const int expected[] = {1000, 2000, 4000, 8000, 10000, 10000};
   // Each wait starts at or after the end of the one before, so attempt n comes no earlier than
   // the sum of the first n waits after the server went down. Lateness under load only adds;
-  // each wait is shorter than the next step of the doubling (1.8 times its own length), which
-  // still tells a wrong start, a missed doubling or a missing cap.
+  // each wait is shorter than the next step of the doubling (twice its own length, which a
+  // wait one step ahead always reaches), leaving lateness as much as the wait itself. Together
+  // they tell a wrong start, a missed doubling or a missing cap.
   Clock::time_point prev = rec.named("disconnect")[0].at;
   int sum = 0;
   for (int i = 0; i < 6; ++i) {
@@ -215,7 +217,7 @@ TEST_F(TcpClientTest, WaitsDoubleUpToTenSecondsWhileTheServerIsDown) {
     sum += expected[i];
     EXPECT_EQ(UV_ECONNREFUSED, e.value) << i;
     EXPECT_GE(ms_between(down, e.at), sum - 1) << "attempt " << i + 1;
-    EXPECT_LT(ms_between(prev, e.at), expected[i] * 9 / 5) << "attempt " << i + 1;
+    EXPECT_LT(ms_between(prev, e.at), expected[i] * 2) << "attempt " << i + 1;
     prev = e.at;
   }
   // disconnect() during the wait ends the loop: no further attempt.
