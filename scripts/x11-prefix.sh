@@ -1,7 +1,7 @@
 # Sourced by the screenshot scripts: a private copy of the test Wine prefix ($WINEPREFIX) under
-# $out, switched to the X11 driver by C:\x11.reg (imported by the caller inside its Xvfb), and
-# removed again on exit. Sets work (the copy is $work/pfx). Fails when Xvfb or ImageMagick is
-# missing.
+# $out, switched to the X11 driver by C:\x11.reg, and removed again on exit. Sets work (the copy
+# is $work/pfx). The caller's part inside its Xvfb sources $work/x11-start.sh first: it imports
+# the switch and sets W (wine64) and S (wineserver). Fails when Xvfb or ImageMagick is missing.
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing" >&2; exit 1; }
 command -v import >/dev/null || { echo "ImageMagick (import) is missing" >&2; exit 1; }
 src_prefix=${WINEPREFIX:?the test Wine prefix}
@@ -15,3 +15,11 @@ trap cleanup EXIT
 cp -a "$src_prefix" "$work/pfx"
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Graphics"="x11"\r\n' \
   >"$work/pfx/drive_c/x11.reg"
+cat >"$work/x11-start.sh" <<'START'
+W=/usr/lib/wine/wine64
+S=/usr/lib/wine/wineserver
+$S -k 2>/dev/null || true
+$W regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1
+$S -w
+$W cmd /c exit </dev/null >/dev/null 2>&1 || true
+START

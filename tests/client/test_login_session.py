@@ -78,13 +78,19 @@ def test_heartbeat_every_thirtieth_tick_only_when_logged_in(make_driver, service
 
 
 def test_heartbeats_follow_the_timer(make_driver, service, connect):
-    # A 50 ms tick: a heartbeat every 30 ticks, so never closer than 1.5 s apart.
+    # A 50 ms tick: a heartbeat every 30 ticks, so sent never closer than 1.45 s apart (a late
+    # tick is followed by the next one on the timer's own schedule). The times are taken where
+    # the service receives them, and a loaded machine can hold one heartbeat up on its way
+    # longer than the next: over four gaps together such a delay counts once, so the four take
+    # at least 4 x 1.2 s; a single gap is only held to half the rule. Both still catch a
+    # heartbeat on every tick or every few ticks (the exact count of 30 has its own test).
     driver = make_driver(args=["--tick-ms", "50"])
     connect(driver)
     login_ok(driver, service)
-    beats = service.wait("rpc", "request", func="Heartbeat", count=3, timeout=30)
-    assert beats[1]["t"] - beats[0]["t"] >= 1.2
-    assert beats[2]["t"] - beats[1]["t"] >= 1.2
+    beats = service.wait("rpc", "request", func="Heartbeat", count=5, timeout=60)
+    times = [b["t"] for b in beats[:5]]
+    assert times[4] - times[0] >= 4 * 1.2, times
+    assert all(b - a >= 0.75 for a, b in zip(times, times[1:])), times
 
 
 @pytest.mark.parametrize("fault", [

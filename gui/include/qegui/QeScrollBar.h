@@ -37,6 +37,7 @@ class QeScrollBar : public QeWidgetItem {
   static void thumbDragged(QeGraphicsItem* owner, QeEvent* e);
   void placeThumb();
   int orientation_ = Vertical;
+  double thickness_ = 0;  // the track image's width: a vertical bar's width, a horizontal one's height
   QePushButton* thumb_ = nullptr;
   QeScrollArea* area_ = nullptr;
 };

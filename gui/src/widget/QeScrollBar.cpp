@@ -17,7 +17,8 @@ QeScrollBar::QeScrollBar(QeGraphicsItem* parent) : QeWidgetItem(parent) {
   const QeImage track = loadImage(QeUrl(QeString(L"qegui:scroll_bk.png")));
   background()->setStateImage(QeGraphicsFrameItem::Normal, track);
   background()->setMargins(QeMargins(0, 3, 0, 3));
-  setWidth(track.size().width);
+  thickness_ = track.size().width;
+  setWidth(thickness_);
 
   thumb_ = new QePushButton(this);
   thumb_->setObjectName(QeString(L"thumb"));
@@ -46,6 +47,13 @@ void QeScrollBar::setOrientation(int o) {
     thumb_->setHeight(50);
     thumb_->anchors()->setHorizontalCenter(QeAnchorLine(this, QeAnchorLine::kHorizontalCenter));
   } else {
+    // Across a horizontal bar the track and the thumb are as thick as a vertical bar is wide
+    // (the bar would otherwise keep a height of 0 and never show), and the pictures, drawn
+    // upright and as wide as that, keep 3-pixel ends at the left and right where they stretch.
+    setHeight(thickness_);
+    background()->setMargins(QeMargins(3, 0, 3, 0));
+    thumb_->setImageMargins(QeMargins(3, 0, 3, 0));
+    thumb_->setHeight(thickness_);
     thumb_->setWidth(50);
     thumb_->anchors()->setVerticalCenter(QeAnchorLine(this, QeAnchorLine::kVerticalCenter));
   }

@@ -12,12 +12,7 @@ cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1 out=$2 work=$3
-W=/usr/lib/wine/wine64
-S=/usr/lib/wine/wineserver
-$S -k 2>/dev/null || true
-$W regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1
-$S -w
-$W cmd /c exit </dev/null >/dev/null 2>&1 || true
+. "$work/x11-start.sh"
 ready=$work/ready
 rm -f "$ready"
 $W "$bin/qegui_demo_window.exe" "Z:$ready" </dev/null >/dev/null 2>&1 &

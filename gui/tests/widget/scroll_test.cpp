@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "qegui/QeAnchors.h"
+#include "qegui/QeImage.h"
 #include "qegui/QePushButton.h"
 #include "qegui/QeScrollArea.h"
 #include "qegui/QeScrollBar.h"
@@ -50,6 +51,14 @@ TEST_F(Scrolling, BarsAppearWhenTheContentOutgrowsTheAreaAndGoWhenItFits) {
   EXPECT_TRUE(area->horizontalBar()->isVisible());
   EXPECT_EQ(area->verticalBar(), nullptr);
   EXPECT_EQ(area->focusProxy(), area->horizontalBar());
+  // A horizontal bar is as thick as a vertical one is wide, ends 2 above the area's bottom,
+  // and its thumb lies inside it.
+  const QeScrollBar* across = area->horizontalBar();
+  EXPECT_EQ(across->rect().height, loadImage(QeUrl(QeString(L"qegui:scroll_bk.png"))).size().width);
+  EXPECT_EQ(across->geometry().y + across->rect().height, 100 - 2);
+  EXPECT_EQ(across->thumb()->rect().height, across->rect().height);
+  EXPECT_EQ(across->thumb()->rect().width, 50);
+  EXPECT_EQ(across->thumb()->geometry().y, 0);
 
   content->setHeight(300);  // a vertical bar now ends on the horizontal one's top
   ASSERT_NE(area->verticalBar(), nullptr);

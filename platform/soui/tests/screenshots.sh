@@ -11,13 +11,8 @@ out=$2
 cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
-bin=$1 out=$2
-W=/usr/lib/wine/wine64
-S=/usr/lib/wine/wineserver
-$S -k 2>/dev/null || true
-$W regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1
-$S -w
-$W cmd /c exit </dev/null >/dev/null 2>&1 || true
+bin=$1 out=$2 work=$3
+. "$work/x11-start.sh"
 fail=0
 # layout, then points (x,y in the window's client area) with the colour expected there:
 # gold/yellow skins, the white edit frames, the indigo stage.
@@ -61,5 +56,5 @@ exit $fail
 INNER
 chmod +x "$work/inner.sh"
 WINEPREFIX=$work/pfx WINEARCH=win64 WINEDEBUG=-all \
-  xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$bin" "$out" </dev/null
+  xvfb-run -a -s "-screen 0 1024x768x24" "$work/inner.sh" "$bin" "$out" "$work" </dev/null
 ls "$out"/*.png

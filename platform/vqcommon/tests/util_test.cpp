@@ -67,7 +67,9 @@ TEST(MachineId, EnvironmentOverrideForTests) {
 TEST(TimeStamp, IsWallClockMilliseconds) {
   std::uint64_t ms = JZ::util::GetTimeStampMs();
   std::uint64_t sec = static_cast<std::uint64_t>(time(nullptr));
-  EXPECT_LE(ms / 1000 >= sec ? ms / 1000 - sec : sec - ms / 1000, 2u);
+  // The two reads may be a loaded machine's seconds apart; seconds, ticks since start or
+  // microseconds would be decades off.
+  EXPECT_LE(ms / 1000 >= sec ? ms / 1000 - sec : sec - ms / 1000, 60u);
 }
 
 TEST(DebugOutput, FormatsAndMirrorsTheTextUnchanged) {

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_waits.h"
 #include "vqnetwork/vqnetwork.h"
 
 namespace kcptest {
@@ -20,7 +21,7 @@ namespace kcptest {
 using namespace JZ::network;
 
 // Polls pred until it holds or ms pass.
-inline bool eventually(const std::function<bool()>& pred, int ms = 5000) {
+inline bool eventually(const std::function<bool()>& pred, int ms = nettest_waits::kLongWaitMs) {
   auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
   while (std::chrono::steady_clock::now() < end) {
     if (pred()) return true;

@@ -2,6 +2,7 @@
 // Winsock peer for streams the library itself would never send.
 #pragma once
 
+#include "test_waits.h"
 #include "vqcommon/log.h"
 #include "vqnetwork/vqnetwork.h"
 
@@ -16,6 +17,8 @@
 #include <vector>
 
 namespace nettest {
+
+using nettest_waits::kLongWaitMs;
 
 using Clock = std::chrono::steady_clock;
 

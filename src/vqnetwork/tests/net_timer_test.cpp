@@ -13,9 +13,6 @@ using JZ::network::net_timer;
 
 namespace {
 
-// Waits for events that come within a second on an idle machine; only a hang runs this long.
-const int kLongWaitMs = 30000;
-
 // The shortest time between two consecutive ticks from index `from` on. Lateness under load
 // stretches single gaps; all of them stay long only when the period itself is too long.
 int fastest_gap_ms(const std::vector<Event>& ticks, size_t from) {
@@ -90,12 +87,16 @@ TEST(NetTimer, CancelStopsTheTicksAndTheTimerCanBeScheduledAgain) {
   timer->schedule(50);
   ASSERT_TRUE(rec.wait_count("tick", 3, kLongWaitMs));
   timer->cancel();
+  // A tick already past its check when cancel was asked may still reach the sink (the loop
+  // thread can be held up anywhere in between), but no other: over twelve periods a timer
+  // still running would tick again and again.
   const size_t at_cancel = rec.count("tick");
-  Sleep(300);
-  EXPECT_EQ(at_cancel, rec.count("tick"));
+  Sleep(600);
+  const size_t after_cancel = rec.count("tick");
+  EXPECT_LE(after_cancel, at_cancel + 1);
   EXPECT_EQ(0u, log.lines.count("Timer exit.."));  // cancel keeps the object
   timer->schedule(50);
-  ASSERT_TRUE(rec.wait_count("tick", at_cancel + 3, kLongWaitMs));
+  ASSERT_TRUE(rec.wait_count("tick", after_cancel + 3, kLongWaitMs));
   timer->release();
   ASSERT_TRUE(log.lines.wait_count("Timer exit..", 1, kLongWaitMs));
   const size_t at_release = rec.count("tick");

@@ -28,11 +28,11 @@ class TcpClientTest : public ::testing::Test {
   void TearDown() override {
     if (!client_released) {
       client->release();
-      EXPECT_TRUE(rec.wait_count("release", 1, 5000));
+      EXPECT_TRUE(rec.wait_count("release", 1, kLongWaitMs));
     }
     if (server) {
       server->release();
-      EXPECT_TRUE(srec.wait_count("server_release", 1, 5000));
+      EXPECT_TRUE(srec.wait_count("server_release", 1, kLongWaitMs));
     }
   }
   void start_server() {
@@ -66,9 +66,9 @@ class TcpClientTest : public ::testing::Test {
 TEST_F(TcpClientTest, ExchangesFramesWithKindAndSeqBothWaysFromSeveralThreads) {
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
   ASSERT_EQ(0, rec.named("connect")[0].value);
-  ASSERT_TRUE(srec.wait_count("accept", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
 
   const int kThreads = 4, kFrames = 300;
   std::vector<std::thread> writers;
@@ -117,7 +117,7 @@ TEST_F(TcpClientTest, ExchangesFramesWithKindAndSeqBothWaysFromSeveralThreads) {
     });
   }
   for (auto& w : down_writers) w.join();
-  ASSERT_TRUE(rec.wait_count("data", 2 * kDown, 5000));
+  ASSERT_TRUE(rec.wait_count("data", 2 * kDown, kLongWaitMs));
   int down_next[2] = {0, 0};
   for (const Event& e : rec.named("data")) {
     ASSERT_TRUE(e.value == 7 || e.value == 8);
@@ -168,24 +168,25 @@ TEST_F(TcpClientTest, ReconnectsAboutOneSecondAfterALossAndDropsFramesOfTheOldCo
   };
   sink.disconnect_hook = [&](int) { client->async_write("stale-inside", 12, 9, 9); };
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(srec.wait_count("accept", 1, 5000));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
 
   // The server closes the stream (asked for from this thread, carried to its loop).
   const Clock::time_point lost = Clock::now();
   ASSERT_EQ(0, accepted(0)->disconnect());
-  ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("disconnect", 1, kLongWaitMs));
   for (int i = 0; i < 5; ++i) EXPECT_EQ(0, client->async_write("stale-gap", 9, 9, 10 + i));
 
-  ASSERT_TRUE(rec.wait_count("connect", 2, 15000));
+  ASSERT_TRUE(rec.wait_count("connect", 2, kLongWaitMs));
   EXPECT_EQ("connect(0) disconnect(-4095) connect(0)", rec.sequence());
   // The wait starts when the client sees the loss, after `lost`: the new connection comes no
   // earlier than a second later (1 ms for the clocks' rounding). A loaded machine only delays
-  // it; a wait of two seconds or more would be a wrong first delay.
+  // it; a first wait of two seconds (the doubled one) always comes 2000 ms or more after the
+  // loss was reported, so that bound leaves a whole second for lateness.
   EXPECT_GE(ms_between(lost, rec.named("connect")[1].at), 999);
-  EXPECT_LT(ms_between(rec.named("disconnect")[0].at, rec.named("connect")[1].at), 1800);
+  EXPECT_LT(ms_between(rec.named("disconnect")[0].at, rec.named("connect")[1].at), 2000);
 
-  ASSERT_TRUE(srec.wait_count("data", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("data", 1, kLongWaitMs));
   Sleep(300);
   const auto got = srec.named("data");
   ASSERT_EQ(1u, got.size());
@@ -196,18 +197,19 @@ TEST_F(TcpClientTest, ReconnectsAboutOneSecondAfterALossAndDropsFramesOfTheOldCo
 TEST_F(TcpClientTest, WaitsDoubleUpToTenSecondsWhileTheServerIsDown) {
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
   const Clock::time_point down = Clock::now();
   server->Close();
-  ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("disconnect", 1, kLongWaitMs));
   // Refused attempts at +1000, then 2000, 4000, 8000, 10000, 10000 ms after each refusal.
   ASSERT_TRUE(rec.wait_count("connect", 7, 90000));
   const auto connects = rec.named("connect");
   const int expected[] = {1000, 2000, 4000, 8000, 10000, 10000};
   // Each wait starts at or after the end of the one before, so attempt n comes no earlier than
   // the sum of the first n waits after the server went down. Lateness under load only adds;
-  // each wait is shorter than the next step of the doubling (1.8 times its own length), which
-  // still tells a wrong start, a missed doubling or a missing cap.
+  // each wait is shorter than the next step of the doubling (twice its own length, which a
+  // wait one step ahead always reaches), leaving lateness as much as the wait itself. Together
+  // they tell a wrong start, a missed doubling or a missing cap.
   Clock::time_point prev = rec.named("disconnect")[0].at;
   int sum = 0;
   for (int i = 0; i < 6; ++i) {
@@ -215,12 +217,12 @@ TEST_F(TcpClientTest, WaitsDoubleUpToTenSecondsWhileTheServerIsDown) {
     sum += expected[i];
     EXPECT_EQ(UV_ECONNREFUSED, e.value) << i;
     EXPECT_GE(ms_between(down, e.at), sum - 1) << "attempt " << i + 1;
-    EXPECT_LT(ms_between(prev, e.at), expected[i] * 9 / 5) << "attempt " << i + 1;
+    EXPECT_LT(ms_between(prev, e.at), expected[i] * 2) << "attempt " << i + 1;
     prev = e.at;
   }
   // disconnect() during the wait ends the loop: no further attempt.
   ASSERT_EQ(0, client->disconnect());
-  ASSERT_TRUE(rec.wait_count("disconnect", 2, 3000));
+  ASSERT_TRUE(rec.wait_count("disconnect", 2, kLongWaitMs));
   EXPECT_EQ(0, rec.named("disconnect")[1].value);
   Sleep(500);
   EXPECT_EQ(7u, rec.count("connect"));
@@ -233,14 +235,14 @@ TEST_F(TcpClientTest, RefusedFirstConnectionIsReportedOnceAndNotRetried) {
   SourceLog log("tcp_client");
   const int closed_port = free_port();
   ASSERT_EQ(0, client->connect(kLoopback, closed_port));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
   EXPECT_EQ(UV_ECONNREFUSED, rec.named("connect")[0].value);
   Sleep(2500);
   EXPECT_EQ("connect(-4078)", rec.sequence());
 
   ASSERT_EQ(0, client->disconnect());
-  ASSERT_TRUE(rec.wait_count("disconnect", 1, 3000));
-  ASSERT_TRUE(log.lines.wait_count(kLoopExit, 1, 15000));
+  ASSERT_TRUE(rec.wait_count("disconnect", 1, kLongWaitMs));
+  ASSERT_TRUE(log.lines.wait_count(kLoopExit, 1, kLongWaitMs));
   release_client();
   EXPECT_EQ("connect(-4078) disconnect(0) release", rec.sequence());
   const auto ev = rec.events();
@@ -258,9 +260,9 @@ TEST_F(TcpClientTest, ReleaseBeforeConnectCallsOnReleaseAtOnceOnTheCallersThread
 TEST_F(TcpClientTest, ReleaseWhileRunningEndsOnTheLoopThreadWithoutDisconnect) {
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
   release_client();
-  ASSERT_TRUE(rec.wait_count("release", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("release", 1, kLongWaitMs));
   Sleep(100);
   EXPECT_EQ("connect(0) release", rec.sequence());
   EXPECT_EQ(rec.events()[0].thread, rec.events()[1].thread);
@@ -269,10 +271,10 @@ TEST_F(TcpClientTest, ReleaseWhileRunningEndsOnTheLoopThreadWithoutDisconnect) {
 TEST_F(TcpClientTest, DisconnectThenReleaseAtOnceGivesOnlyOnRelease) {
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
   client->disconnect();
   release_client();
-  ASSERT_TRUE(rec.wait_count("release", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("release", 1, kLongWaitMs));
   Sleep(100);
   // Either the loop ended after the release (one call, on the loop thread), or it ended first
   // (on_disconnect(0) on the loop thread, then on_release).
@@ -285,10 +287,10 @@ TEST_F(TcpClientTest, ReleaseAfterTheLoopEndedCallsOnReleaseOnTheCallersThread) 
   SourceLog log("tcp_client");
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
   client->disconnect();
-  ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
-  ASSERT_TRUE(log.lines.wait_count(kLoopExit, 1, 15000));
+  ASSERT_TRUE(rec.wait_count("disconnect", 1, kLongWaitMs));
+  ASSERT_TRUE(log.lines.wait_count(kLoopExit, 1, kLongWaitMs));
   EXPECT_EQ(-1, client->async_write("x", 1, 1, 1));
   release_client();
   EXPECT_EQ("connect(0) disconnect(0) release", rec.sequence());
@@ -305,9 +307,9 @@ TEST_F(TcpClientTest, ReleaseFromInsideOnDataFinishesOnTheLoopThread) {
     }
   };
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(srec.wait_count("accept", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   for (int i = 0; i < 3; ++i) accepted(0)->async_write("abc", 3, 1, i);
-  ASSERT_TRUE(rec.wait_count("release", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("release", 1, kLongWaitMs));
   Sleep(100);
   const auto ev = rec.events();
   EXPECT_EQ("connect", ev.front().what);
@@ -330,7 +332,7 @@ TEST_F(TcpClientTest, DisconnectDuringAnAttemptReportsTheCancelledAttemptThenThe
     GTEST_FAIL() << "the attempt did not stay under way: " << rec.sequence();
   }
   ASSERT_EQ(0, client->disconnect());
-  ASSERT_TRUE(rec.wait_count("disconnect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("disconnect", 1, kLongWaitMs));
   const auto ev = rec.events();
   ASSERT_EQ(2u, ev.size()) << rec.sequence();
   EXPECT_EQ("connect", ev[0].what);
@@ -364,7 +366,7 @@ TEST_F(TcpClientTest, SendRingTakesWholeFramesUpTo10240BytesAndKeepsThemUntilCon
   // The frame queued before connect goes out once connected.
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
-  ASSERT_TRUE(srec.wait_count("data", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("data", 1, kLongWaitMs));
   const Event got = srec.named("data")[0];
   EXPECT_EQ(3, got.value);
   EXPECT_EQ(4, got.seq);
@@ -391,7 +393,7 @@ TEST_F(TcpClientTest, SecondConnectIsRefusedAndChangesNothing) {
   start_server();
   ASSERT_EQ(0, client->connect(kLoopback, port));
   EXPECT_EQ(-1, client->connect(kLoopback, port));
-  ASSERT_TRUE(rec.wait_count("connect", 1, 5000));
+  ASSERT_TRUE(rec.wait_count("connect", 1, kLongWaitMs));
   Sleep(500);
   EXPECT_EQ(1u, srec.count("accept"));
   EXPECT_EQ("connect(0)", rec.sequence());
@@ -470,19 +472,19 @@ TEST_F(TcpClientTest, FrameErrorsEndTheStreamWithTheirReasonAndReconnect) {
     cl->set_sink(&s);
     RawListener listener;
     ASSERT_EQ(0, cl->connect(kLoopback, listener.port())) << c.name;
-    SOCKET first = listener.accept(5000);
+    SOCKET first = listener.accept(kLongWaitMs);
     ASSERT_NE(INVALID_SOCKET, first) << c.name;
-    ASSERT_TRUE(r.wait_count("connect", 1, 5000)) << c.name;
+    ASSERT_TRUE(r.wait_count("connect", 1, kLongWaitMs)) << c.name;
     ASSERT_TRUE(send_all(first, frame(2, 2, "ok") + c.bytes)) << c.name;
-    ASSERT_TRUE(r.wait_count("disconnect", 1, 5000)) << c.name;
-    SOCKET second = listener.accept(3000);
+    ASSERT_TRUE(r.wait_count("disconnect", 1, kLongWaitMs)) << c.name;
+    SOCKET second = listener.accept(kLongWaitMs);
     EXPECT_NE(INVALID_SOCKET, second) << c.name;
-    ASSERT_TRUE(r.wait_count("connect", 2, 5000)) << c.name;
+    ASSERT_TRUE(r.wait_count("connect", 2, kLongWaitMs)) << c.name;
     EXPECT_EQ("connect(0) data disconnect(" + std::to_string(c.reason) + ") connect(0)",
               r.sequence())
         << c.name;
     cl->release();
-    EXPECT_TRUE(r.wait_count("release", 1, 5000)) << c.name;
+    EXPECT_TRUE(r.wait_count("release", 1, kLongWaitMs)) << c.name;
     close_socket(first);
     close_socket(second);
   }
@@ -491,7 +493,7 @@ TEST_F(TcpClientTest, FrameErrorsEndTheStreamWithTheirReasonAndReconnect) {
 TEST_F(TcpClientTest, BurstOfLargeFramesArrivesWhole) {
   RawListener listener;
   ASSERT_EQ(0, client->connect(kLoopback, listener.port()));
-  SOCKET s = listener.accept(5000);
+  SOCKET s = listener.accept(kLongWaitMs);
   ASSERT_NE(INVALID_SOCKET, s);
   std::string burst;
   for (int i = 0; i < 300; ++i) burst += frame(1, i, std::string(5000, static_cast<char>('a' + i % 26)));

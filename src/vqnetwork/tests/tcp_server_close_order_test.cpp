@@ -23,13 +23,13 @@ TEST(TcpServerCloseOrder, EveryConnectionEndsBeforeTheServersOnClose) {
     ASSERT_NE(0, port);
     std::vector<SOCKET> peers;
     for (int i = 0; i < clients; ++i) peers.push_back(raw_connect(port));
-    ASSERT_TRUE(rec.wait_count("accept", static_cast<size_t>(clients), 5000));
+    ASSERT_TRUE(rec.wait_count("accept", static_cast<size_t>(clients), kLongWaitMs));
     // Traffic under way in both directions while the close starts.
     for (iconnect* c : acceptor.connections()) c->async_write("bye", 3, 1, 1);
     for (SOCKET s : peers) send_all(s, frame(1, 1, "hello"));
     EXPECT_EQ(0, server->Close());
-    ASSERT_TRUE(rec.wait_count("close", 1, 5000));
-    ASSERT_TRUE(rec.wait_count("release", static_cast<size_t>(clients), 5000));
+    ASSERT_TRUE(rec.wait_count("close", 1, kLongWaitMs));
+    ASSERT_TRUE(rec.wait_count("release", static_cast<size_t>(clients), kLongWaitMs));
 
     std::vector<std::string> order;
     for (const Event& e : rec.events())
@@ -43,7 +43,7 @@ TEST(TcpServerCloseOrder, EveryConnectionEndsBeforeTheServersOnClose) {
     EXPECT_EQ(want, order) << clients << " clients";
 
     server->release();
-    EXPECT_TRUE(rec.wait_count("server_release", 1, 5000));
+    EXPECT_TRUE(rec.wait_count("server_release", 1, kLongWaitMs));
     for (SOCKET s : peers) close_socket(s);
   }
 }

@@ -18,7 +18,7 @@ class TcpServerTest : public ::testing::Test {
   void TearDown() override {
     if (!server_released) {
       server->release();
-      EXPECT_TRUE(srec.wait_count("server_release", 1, 5000));
+      EXPECT_TRUE(srec.wait_count("server_release", 1, kLongWaitMs));
     }
   }
   void start() {
@@ -86,7 +86,7 @@ TEST_F(TcpServerTest, ServesSeveralClientsEachWithItsOwnFrames) {
     }
   }
   for (int c = 0; c < kClients; ++c) {
-    ASSERT_TRUE(recs[c].wait_count("data", kFrames, 5000)) << c;
+    ASSERT_TRUE(recs[c].wait_count("data", kFrames, kLongWaitMs)) << c;
     const auto data = recs[c].named("data");
     for (int i = 0; i < kFrames; ++i) {
       EXPECT_EQ(c, data[i].value);
@@ -101,7 +101,7 @@ TEST_F(TcpServerTest, ServesSeveralClientsEachWithItsOwnFrames) {
   EXPECT_EQ(0u, threads.count(GetCurrentThreadId()));
   for (int c = 0; c < kClients; ++c) {
     clients[c]->release();
-    ASSERT_TRUE(recs[c].wait_count("release", 1, 5000));
+    ASSERT_TRUE(recs[c].wait_count("release", 1, kLongWaitMs));
     delete sinks[c];
   }
 }
@@ -111,11 +111,11 @@ TEST_F(TcpServerTest, PeerCloseGivesDisconnectThenReleaseAndSparesTheOthers) {
   start();
   SOCKET a = raw_connect(port);
   SOCKET b = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 2, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 2, kLongWaitMs));
   const auto conns = acceptor.connections();
   close_socket(a);
   // Which accepted connection is a: the one that goes.
-  ASSERT_TRUE(srec.wait_count("release", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("release", 1, kLongWaitMs));
   iconnect* gone = srec.named("release")[0].conn;
   EXPECT_EQ("accept disconnect release", names_of(gone));
   for (const Event& e : events_of(gone)) EXPECT_EQ(srec.events()[0].thread, e.thread);
@@ -123,7 +123,7 @@ TEST_F(TcpServerTest, PeerCloseGivesDisconnectThenReleaseAndSparesTheOthers) {
   ASSERT_TRUE(send_all(b, frame(4, 44, "still here")));
   int kind = 0, seq = 0;
   std::string body;
-  ASSERT_TRUE(recv_frame(b, &kind, &seq, &body, 5000));
+  ASSERT_TRUE(recv_frame(b, &kind, &seq, &body, kLongWaitMs));
   EXPECT_EQ(4, kind);
   EXPECT_EQ(44, seq);
   EXPECT_EQ("still here", body);
@@ -135,13 +135,13 @@ TEST_F(TcpServerTest, BadHeaderClosesOnlyThatConnection) {
   start();
   SOCKET bad = raw_connect(port);
   SOCKET good = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 2, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 2, kLongWaitMs));
   std::string le = frame(1, 1, "x");
   le[0] = 20;
   le[3] = 0;
   ASSERT_TRUE(send_all(bad, le));
-  EXPECT_TRUE(wait_peer_closed(bad, 5000));
-  ASSERT_TRUE(srec.wait_count("release", 1, 5000));
+  EXPECT_TRUE(wait_peer_closed(bad, kLongWaitMs));
+  ASSERT_TRUE(srec.wait_count("release", 1, kLongWaitMs));
   iconnect* gone = srec.named("release")[0].conn;
   EXPECT_EQ("accept disconnect release", names_of(gone));
   EXPECT_EQ(0, srec.named("disconnect")[0].value);
@@ -149,7 +149,7 @@ TEST_F(TcpServerTest, BadHeaderClosesOnlyThatConnection) {
   ASSERT_TRUE(send_all(good, frame(2, 3, "fine")));
   int kind = 0, seq = 0;
   std::string body;
-  ASSERT_TRUE(recv_frame(good, &kind, &seq, &body, 5000));
+  ASSERT_TRUE(recv_frame(good, &kind, &seq, &body, kLongWaitMs));
   EXPECT_EQ("fine", body);
   close_socket(bad);
   close_socket(good);
@@ -159,13 +159,13 @@ TEST_F(TcpServerTest, CloseEndsEveryConnectionThenTheListener) {
   start();
   SOCKET s[3];
   for (SOCKET& x : s) x = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 3, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 3, kLongWaitMs));
   EXPECT_EQ(0, server->Close());
   EXPECT_EQ(0, server->Close());
-  ASSERT_TRUE(srec.wait_count("close", 1, 5000));
-  ASSERT_TRUE(srec.wait_count("release", 3, 5000));
+  ASSERT_TRUE(srec.wait_count("close", 1, kLongWaitMs));
+  ASSERT_TRUE(srec.wait_count("release", 3, kLongWaitMs));
   for (iconnect* c : acceptor.connections()) EXPECT_EQ("accept disconnect release", names_of(c));
-  for (SOCKET x : s) EXPECT_TRUE(wait_peer_closed(x, 5000));
+  for (SOCKET x : s) EXPECT_TRUE(wait_peer_closed(x, kLongWaitMs));
   EXPECT_EQ(1u, srec.count("close"));
   // A refused connection now: the listener is gone.
   EXPECT_EQ(INVALID_SOCKET, raw_connect(port));
@@ -175,10 +175,10 @@ TEST_F(TcpServerTest, CloseEndsEveryConnectionThenTheListener) {
 TEST_F(TcpServerTest, ReleaseWhileRunningFinishesOnTheLoopThread) {
   start();
   SOCKET s = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   server_released = true;
   EXPECT_EQ(0, server->release());
-  ASSERT_TRUE(srec.wait_count("server_release", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("server_release", 1, kLongWaitMs));
   const auto ev = srec.events();
   EXPECT_EQ("server_release", ev.back().what);
   EXPECT_EQ(ev.front().thread, ev.back().thread);
@@ -209,9 +209,9 @@ TEST_F(TcpServerTest, PortInUseGivesMinusTwoAndALaterStartWorks) {
   ASSERT_EQ(0, r);
   SOCKET s = raw_connect(other_port);
   EXPECT_NE(INVALID_SOCKET, s);
-  EXPECT_TRUE(other_rec.wait_count("accept", 1, 5000));
+  EXPECT_TRUE(other_rec.wait_count("accept", 1, kLongWaitMs));
   other->release();
-  EXPECT_TRUE(other_rec.wait_count("server_release", 1, 5000));
+  EXPECT_TRUE(other_rec.wait_count("server_release", 1, kLongWaitMs));
   close_socket(s);
 }
 
@@ -220,35 +220,35 @@ TEST_F(TcpServerTest, StartWhileRunningIsRefused) {
   EXPECT_EQ(-1, server->start(free_port()));
   SOCKET s = raw_connect(port);
   EXPECT_NE(INVALID_SOCKET, s);
-  EXPECT_TRUE(srec.wait_count("accept", 1, 5000));
+  EXPECT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   close_socket(s);
 }
 
 TEST_F(TcpServerTest, StartsAgainAfterClose) {
   start();
   server->Close();
-  ASSERT_TRUE(srec.wait_count("close", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("close", 1, kLongWaitMs));
   int r = -1;
   const Clock::time_point end = Clock::now() + std::chrono::seconds(3);
   while ((r = server->start(port)) == -1 && Clock::now() < end) Sleep(20);
   ASSERT_EQ(0, r);
   SOCKET s = raw_connect(port);
   ASSERT_NE(INVALID_SOCKET, s);
-  EXPECT_TRUE(srec.wait_count("accept", 1, 5000));
+  EXPECT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   close_socket(s);
 }
 
 TEST_F(TcpServerTest, AcceptedConnectionTakesFramesUpTo10240BytesAndRefusesAfterDisconnect) {
   start();
   SOCKET s = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   iconnect* conn = acceptor.connections()[0];
   const std::string largest(10220, 'M');
   EXPECT_EQ(-3, conn->async_write(std::string(10221, 'x').data(), 10221, 1, 1));
   EXPECT_EQ(0, conn->async_write(largest.data(), 10220, 6, 66));
   int kind = 0, seq = 0;
   std::string body;
-  ASSERT_TRUE(recv_frame(s, &kind, &seq, &body, 5000));
+  ASSERT_TRUE(recv_frame(s, &kind, &seq, &body, kLongWaitMs));
   EXPECT_EQ(6, kind);
   EXPECT_EQ(66, seq);
   EXPECT_EQ(largest, body);
@@ -258,8 +258,8 @@ TEST_F(TcpServerTest, AcceptedConnectionTakesFramesUpTo10240BytesAndRefusesAfter
   EXPECT_EQ(-1, conn->get_report(nullptr));
   EXPECT_EQ(0, conn->disconnect());
   EXPECT_EQ(-1, conn->async_write("x", 1, 1, 1));
-  EXPECT_TRUE(wait_peer_closed(s, 5000));
-  ASSERT_TRUE(wait_conn_released(conn, 5000));
+  EXPECT_TRUE(wait_peer_closed(s, kLongWaitMs));
+  ASSERT_TRUE(wait_conn_released(conn, kLongWaitMs));
   EXPECT_EQ("accept disconnect release", names_of(conn));
   close_socket(s);
 }
@@ -267,17 +267,17 @@ TEST_F(TcpServerTest, AcceptedConnectionTakesFramesUpTo10240BytesAndRefusesAfter
 TEST_F(TcpServerTest, RecycledStreamRecordDeliversTheNextPeersFirstFrameIntact) {
   start();
   SOCKET a = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   const std::string full = frame(1, 1, std::string(100, 'h'));
   ASSERT_TRUE(send_all(a, full.substr(0, 30)));
   Sleep(100);
   close_socket(a);
-  ASSERT_TRUE(srec.wait_count("release", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("release", 1, kLongWaitMs));
 
   SOCKET b = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 2, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 2, kLongWaitMs));
   ASSERT_TRUE(send_all(b, frame(2, 2, "first frame of b")));
-  ASSERT_TRUE(srec.wait_count("data", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("data", 1, kLongWaitMs));
   const Event got = srec.named("data")[0];
   EXPECT_EQ(2, got.value);
   EXPECT_EQ("first frame of b", got.body);
@@ -287,7 +287,7 @@ TEST_F(TcpServerTest, RecycledStreamRecordDeliversTheNextPeersFirstFrameIntact) 
 TEST_F(TcpServerTest, WritesFromOtherThreadsReachTheirPeersInOrder) {
   start();
   SOCKET s = raw_connect(port);
-  ASSERT_TRUE(srec.wait_count("accept", 1, 5000));
+  ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   iconnect* conn = acceptor.connections()[0];
   const int kFrames = 2000;
   std::thread writer([&] {
@@ -301,7 +301,7 @@ TEST_F(TcpServerTest, WritesFromOtherThreadsReachTheirPeersInOrder) {
   for (int i = 0; i < kFrames; ++i) {
     int kind = 0, seq = 0;
     std::string body;
-    ASSERT_TRUE(recv_frame(s, &kind, &seq, &body, 5000)) << i;
+    ASSERT_TRUE(recv_frame(s, &kind, &seq, &body, kLongWaitMs)) << i;
     ASSERT_EQ(i, seq);
     ASSERT_EQ(std::string(static_cast<size_t>(i % 900), static_cast<char>(i)), body);
   }

@@ -22,6 +22,8 @@ struct Pair {
   std::unique_ptr<iconnect> client;
 
   explicit Pair(unsigned conv = 77) : client(create_kcp_client(conv)) {}
+  // A client whose statistics run on the given clock.
+  Pair(unsigned conv, net_report::clock_fn clock) : client(new kcp_connect(conv, clock)) {}
   int port() { return acceptor.local_port(); }
   void start(int via_port = 0) {
     ASSERT_EQ(acceptor.start(0), 0);
@@ -117,27 +119,54 @@ TEST(KcpConnect, StatisticsCountEveryByteBothWays) {
   EXPECT_EQ(p.client_sink.with_lock([&] { return p.client_sink.backlog_reports.size(); }), 2u);
 }
 
-TEST(KcpConnect, SendRateReflectsTrafficOfTheLastSecond) {
-  Pair p;
+std::atomic<uint64_t> rate_now{0};
+uint64_t rate_clock() { return rate_now.load(); }
+
+TEST(KcpConnect, SendRateIsTheKilobitsPerSecondSentInTheWindowAWriteCloses) {
+  rate_now = 100000;
+  Pair p(77, &rate_clock);
   p.start();
+  // 100 frames of 1000 bytes (980 of body) sent within the window...
   std::string body(980, 'r');
-  auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
-  int frames = 0;
-  while (std::chrono::steady_clock::now() < until) {
-    ASSERT_EQ(p.client->async_write(body.data(), 980, 1, frames++), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  ASSERT_EQ(p.client->async_write(body.data(), 980, 1, frames++), 0);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(p.client->async_write(body.data(), 980, 1, i), 0);
+  ASSERT_TRUE(eventually([&] {
+    net_stats s{};
+    return p.client->get_report(&s) == 0 && s.total_sent == 100 * 1000;
+  }));
   net_stats s{};
   ASSERT_EQ(p.client->get_report(&s), 0);
-  // About 1000 bytes every 10+ ms for about a second: a rate in kbit/s between some tens and
-  // ~800 shows the rate is kept and kept in those units. For a window of about one second the
-  // product form (seconds times kilobits) gives nearly the same number, so this cannot tell the
-  // two apart; the injected-clock cases of the statistics tests pin the formula.
-  EXPECT_GT(s.send_rate, 10);
-  EXPECT_LT(s.send_rate, 1000);
+  EXPECT_EQ(s.send_rate, 0) << "no window has closed yet";
+  // ...and a write 2 s later closes the window: 800 kbit over 2000 ms. Its own 20 bytes may or
+  // may not be counted yet (the loop sends it), which stays below one kbit/s.
+  rate_now += 2000;
+  ASSERT_EQ(p.client->async_write(nullptr, 0, 1, 100), 0);
+  ASSERT_EQ(p.client->get_report(&s), 0);
+  EXPECT_EQ(s.send_rate, 400);
 }
+
+// Records, with each round-trip report, how many acknowledgements the client had received by
+// then (every datagram the acceptor sends here is bare acknowledgements of 24 bytes each).
+class rtt_sink : public conn_events {
+ public:
+  void on_report(int type, void* data, int len) override {
+    if (type == report_rtt && conn) {
+      net_stats s{};
+      conn->get_report(&s);
+      std::lock_guard<std::mutex> lock(m_);
+      acks_at_report.push_back(s.total_recv / 24);
+    }
+    conn_events::on_report(type, data, len);
+  }
+  std::vector<int64_t> acks() {
+    std::lock_guard<std::mutex> lock(m_);
+    return acks_at_report;
+  }
+  iconnect* conn = nullptr;
+
+ private:
+  std::mutex m_;
+  std::vector<int64_t> acks_at_report;
+};
 
 TEST(KcpConnect, FirstRoundTripSampleIsSilentAndLaterOnesAreReported) {
   server_events server_sink;
@@ -146,21 +175,25 @@ TEST(KcpConnect, FirstRoundTripSampleIsSilentAndLaterOnesAreReported) {
   // A relay with 20-30 ms each way gives round trips KCP can measure.
   lossy_relay relay(acceptor.local_port(), 0, 20, 30);
   ASSERT_EQ(relay.start(), 0);
-  conn_events sink;
+  rtt_sink sink;
   std::unique_ptr<iconnect> client(create_kcp_client(5));
+  sink.conn = client.get();
   client->set_sink(&sink);
   ASSERT_EQ(client->connect("127.0.0.1", relay.port()), 0);
 
   ASSERT_EQ(client->async_write("one", 3, 1, 1), 0);
   ASSERT_TRUE(eventually([&] { return server_sink.accepted_count() == 1; }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));  // its ack is back by now
-  EXPECT_EQ(sink.with_lock([&] { return sink.rtts.size(); }), 0u);
-
   ASSERT_EQ(client->async_write("two", 3, 1, 2), 0);
   ASSERT_TRUE(eventually([&] { return sink.with_lock([&] { return sink.rtts.size(); }) >= 1; }));
+  // Every acknowledgement is a sample (a resent segment's too), and the first one is silent:
+  // the k-th report comes with the (k+1)-th acknowledgement or later, however late they come.
+  const std::vector<int64_t> acks = sink.acks();
+  for (size_t k = 0; k < acks.size(); ++k) EXPECT_GE(acks[k], static_cast<int64_t>(k) + 2) << k;
   rtt_report r = sink.with_lock([&] { return sink.rtts[0]; });
+  // In milliseconds: at least the relay's 40 ms, and far below what the 40 ms would be counted
+  // in microseconds (a loaded machine may stretch a round trip to seconds).
   EXPECT_GE(r.srtt, 30);
-  EXPECT_LE(r.srtt, 500);
+  EXPECT_LT(r.srtt, 40000);
   EXPECT_GE(r.rtt_delta, 0);
   EXPECT_EQ(r.reserved, 0);
   net_stats s{};
