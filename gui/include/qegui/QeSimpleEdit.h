@@ -39,6 +39,7 @@ class QeSimpleEdit : public QeWidgetItem {
   void refresh();
 
  private:
+  void redraw(bool restartCaret);
   QeGraphicsEditText* editText_ = nullptr;
 };
 

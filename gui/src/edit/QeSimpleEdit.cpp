@@ -58,7 +58,8 @@ int QeSimpleEdit::setText(const QeString& text) {
   const int accepted = doc->appendText(text);
   doc->cursor().moveToEnd();
   doc->anchor().setPosition(doc->cursor().position());
-  refresh();
+  // Only the edit that has the caret restarts its blink; another edit's text changes quietly.
+  redraw(QeInputFocusPainter::instance()->focused() == this);
   return accepted;
 }
 
@@ -66,9 +67,11 @@ void QeSimpleEdit::addValidater(QeDocumentValidater* validator) {
   document()->addValidater(validator);
 }
 
-void QeSimpleEdit::refresh() {
+void QeSimpleEdit::refresh() { redraw(true); }
+
+void QeSimpleEdit::redraw(bool restartCaret) {
   update();
-  QeInputFocusPainter::instance()->restartBlink(true);
+  if (restartCaret) QeInputFocusPainter::instance()->restartBlink(true);
   if (QeSimpleEditEventHandler* h = qeCast<QeSimpleEditEventHandler>(eventHandler()))
     h->ensureCaretVisible();
 }

@@ -99,6 +99,16 @@ TEST_F(Caret, LosingTheFocusStopsTheBlinkAndTheCaretGoes) {
   EXPECT_TRUE(caret->blinkTimer().isActive());
 }
 
+TEST_F(Caret, SettingTheTextOfAnEditWithoutTheCaretLeavesTheBlinkAlone) {
+  window->graphicsScene()->clearFocus();
+  ASSERT_FALSE(caret->blinkTimer().isActive());
+  QeLineEdit* other = new QeLineEdit(window);
+  EXPECT_EQ(other->setText(QeString(L"filled in")), 9);
+  edit->setText(QeString(L"unfocused"));
+  EXPECT_FALSE(caret->blinkTimer().isActive());
+  EXPECT_EQ(other->text(), QeString(L"filled in"));
+}
+
 TEST_F(Caret, ADeletedEditLeavesNoFocusedWidgetAndNoBlink) {
   delete edit;
   edit = nullptr;

@@ -1,6 +1,6 @@
 // The single-line edit in a shown frame window: posted characters and keys, selection by keys
-// and by mouse, the width validator, the clipboard commands checked against the raw clipboard,
-// control characters, and sideways scrolling of a long text.
+// and by mouse, the width validator, control characters, and sideways scrolling of a long text.
+// (The clipboard commands are in edit_clipboard_test.cpp.)
 #include <cmath>
 
 #include "edit_fixture.h"
@@ -60,14 +60,10 @@ TEST_F(Edit, TypingOverASelectionInsertsThenRemovesTheSelectedUnits) {
   EXPECT_EQ(text(), L"o");
 }
 
-TEST_F(Edit, ControlCharactersAreDroppedWhetherTypedOrPasted) {
+TEST_F(Edit, TypedControlCharactersAreDropped) {
   type(std::wstring(L"\x1b\x01\x7f\t\r\n", 6) + L"a");
   EXPECT_EQ(text(), L"a");
   EXPECT_EQ(edits.size(), 1u);
-  ASSERT_TRUE(rawclip::putText(L"x\ty\r\nz\x1b"));
-  press('V', {VK_CONTROL});
-  EXPECT_EQ(text(), L"axyz");
-  EXPECT_EQ(cursor(), 4);
 }
 
 TEST_F(Edit, CharactersWithCtrlOrAltAloneAreIgnoredAndAltGrTypes) {
@@ -142,8 +138,6 @@ TEST_F(Edit, APressRightOfTheTextPutsTheCaretAtTheEndAndDraggingLeftSelects) {
   post({{WM_MOUSEMOVE, right, y}});  // no button: the selection stays
   EXPECT_EQ(cursor(), 2);
   EXPECT_EQ(anchor(), 6);
-  press('C', {VK_CONTROL});
-  EXPECT_EQ(rawclip::text(), L"cdef");
   post({{WM_LBUTTONDBLCLK, overC, y}, {WM_LBUTTONUP, overC, y}});
   EXPECT_EQ(cursor(), 6);
   EXPECT_EQ(anchor(), 0);
@@ -171,71 +165,6 @@ TEST_F(Edit, AWidthValidatorAddedAfterTheTextCountsTheTextAlreadyThere) {
   edit->addValidater(new QeNumWidthDocValidater(edit->document(), 120));
   type(std::wstring(25, L'y'));
   EXPECT_EQ(text(), std::wstring(100, L'x') + std::wstring(20, L'y'));
-}
-
-TEST_F(Edit, CopyCutAndPasteRoundTripThroughTheClipboard) {
-  edit->setText(QeString(L"hello"));
-  rawclip::clear();
-  press('C', {VK_CONTROL});  // nothing selected: the whole text
-  EXPECT_EQ(rawclip::text(), L"hello");
-  EXPECT_EQ(cursor(), 5);
-  select(1, 3);
-  press('C', {VK_CONTROL});
-  EXPECT_EQ(rawclip::text(), L"el");
-  EXPECT_EQ(text(), L"hello");
-  press('X', {VK_CONTROL});
-  EXPECT_EQ(rawclip::text(), L"el");
-  EXPECT_EQ(text(), L"hlo");
-  EXPECT_EQ(cursor(), 1);
-  EXPECT_EQ(anchor(), 1);
-  press('X', {VK_CONTROL});  // nothing selected: the whole text
-  EXPECT_EQ(rawclip::text(), L"hlo");
-  EXPECT_EQ(text(), L"");
-  EXPECT_EQ(cursor(), 0);
-  press('C', {VK_CONTROL});  // an empty field leaves the clipboard as it was
-  EXPECT_EQ(rawclip::text(), L"hlo");
-  ASSERT_TRUE(rawclip::putText(L"Z\x00fcrich \x6771\x4eac"));
-  type(L"<>");
-  press(VK_LEFT);
-  press('V', {VK_CONTROL});
-  EXPECT_EQ(text(), L"<Z\x00fcrich \x6771\x4eac>");
-  EXPECT_EQ(cursor(), 10);
-  select(1, 10);  // pasting over a selection replaces it
-  ASSERT_TRUE(rawclip::putText(L"ab"));
-  press('V', {VK_CONTROL});
-  EXPECT_EQ(text(), L"<ab>");
-  EXPECT_EQ(cursor(), 3);
-  EXPECT_EQ(anchor(), 3);
-}
-
-TEST_F(Edit, PastingInsertsOnlyWhatTheValidatorsAccept) {
-  edit->addValidater(new QeNumWidthDocValidater(edit->document(), 10));
-  ASSERT_TRUE(rawclip::putText(L"abcdefghijkl"));
-  press('V', {VK_CONTROL});
-  EXPECT_EQ(text(), L"abcdefghij");
-  EXPECT_EQ(cursor(), 10);
-}
-
-TEST_F(Edit, PasteTakesNoMoreThanTheClipboardBlockHolds) {
-  // A block none of whose units is zero. (Wine zeroes the last unit of a text block that lacks
-  // its zero; Windows hands it over as it is. Either way the paste ends inside the block.)
-  std::vector<wchar_t> units(2048, L'z');
-  ASSERT_TRUE(rawclip::put(CF_UNICODETEXT, units.data(), units.size() * sizeof(wchar_t)));
-  const std::wstring held = rawclip::text();
-  ASSERT_GE(held.size(), 2047u);
-  press('V', {VK_CONTROL});
-  EXPECT_EQ(text(), held);
-}
-
-TEST_F(Edit, CutKeepsTheTextWhenTheClipboardCannotTakeIt) {
-  edit->setText(QeString(L"keep me"));
-  ASSERT_TRUE(OpenClipboard(hwnd));  // another window holds the clipboard open
-  press('X', {VK_CONTROL});
-  CloseClipboard();
-  EXPECT_EQ(text(), L"keep me");
-  press('X', {VK_CONTROL});
-  EXPECT_EQ(text(), L"");
-  EXPECT_EQ(rawclip::text(), L"keep me");
 }
 
 TEST_F(Edit, ALongTextScrollsToKeepTheCaretInsideAndHomeScrollsBack) {
