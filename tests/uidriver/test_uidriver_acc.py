@@ -38,7 +38,7 @@ def test_root_is_the_window_widget_with_its_visible_children(ui, testwin):
     tree = ui.acc_tree(depth=1, **WIN)
     # The hidden label is not listed; the button without a name of its own is named by its text.
     assert names(tree) == ["AccTestBackground", "goBtn", "Plain", "offBtn", "agreeBox",
-                           "progress"]
+                           "progress", "pathEdit"]
     go = tree["children"][1]
     assert (go["role"], go["value"], go["enabled"], go["defaultAction"]) == (43, "Go", True,
                                                                                "SetFocus")
@@ -61,6 +61,15 @@ def test_default_actions_press_buttons_and_toggle_check_boxes(ui, testwin):
 
     with pytest.raises(UiError, match="default action refused"):
         ui.acc_do("offBtn", **WIN)
+
+
+def test_an_edits_value_is_set_through_its_validators(ui, testwin):
+    edit = ui.acc_wait("pathEdit", timeout=60000, **WIN)
+    assert (edit["role"], edit["value"]) == (42, "C:\\Apps")
+    assert ui.acc_set("pathEdit", "D:\\Tandrel", **WIN)["value"] == "D:\\Tandrel"
+    assert ui.acc_get("pathEdit", **WIN)["value"] == "D:\\Tandrel"
+    # Twelve width units: a CJK character counts two.
+    assert ui.acc_set("pathEdit", "D:\\岚铃助手安装", **WIN)["value"] == "D:\\岚铃助手"
 
 
 def test_elements_are_found_by_index_and_unknown_ones_are_reported(ui, testwin):
