@@ -256,6 +256,22 @@ TEST_F(Bridge, AnswersAndTheirEmptyForms) {
   f->fakeRole = 63;
   EXPECT_EQ(a->get_accRole(self(), &r), S_OK);
   EXPECT_EQ(r.lVal, ROLE_SYSTEM_PANE);
+  // A child that is no number is refused before anything reads it.
+  VARIANT word;
+  VariantInit(&word);
+  word.vt = VT_BSTR;
+  word.bstrVal = SysAllocString(L"first");
+  VARIANT object;
+  VariantInit(&object);
+  object.vt = VT_DISPATCH;
+  object.pdispVal = nullptr;
+  for (const VARIANT& bad : {word, object}) {
+    EXPECT_EQ(a->get_accName(bad, &s), E_INVALIDARG);
+    EXPECT_EQ(a->get_accState(bad, &r), E_INVALIDARG);
+    EXPECT_EQ(a->accDoDefaultAction(bad), E_INVALIDARG);
+    EXPECT_EQ(a->put_accValue(bad, nullptr), E_INVALIDARG);
+  }
+  VariantClear(&word);
   VARIANT empty;
   VariantInit(&empty);
   IDispatch* d = reinterpret_cast<IDispatch*>(1);
