@@ -51,3 +51,12 @@ if(TANDREL_RUN_TESTS)
             ${CMAKE_BINARY_DIR}/screenshots/uninstall)
   set_tests_properties(UninstallWindows.ScreenshotsUnderXvfb PROPERTIES TIMEOUT 600)
 endif()
+
+# The program file's icon, for both targets (the i686 build is read, not run).
+if(TANDREL_RUN_TESTS)
+  add_test(NAME UninstallProgram.IconGroup
+    COMMAND ${QEGUI_PYTHON3} -m pytest -q -p no:cacheprovider ${_ut}/test_uninstall_program.py)
+  get_filename_component(_uninstall_build_root ${CMAKE_BINARY_DIR} DIRECTORY)
+  set_tests_properties(UninstallProgram.IconGroup PROPERTIES
+    ENVIRONMENT "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/payload;SETUP_BUILD_ROOT=${_uninstall_build_root}")
+endif()
