@@ -34,3 +34,29 @@ if(TANDREL_RUN_TESTS)
     COMMAND sh ${_ut}/prepare_uninstall_prefix.sh)
   set_tests_properties(uninstall_prefix_fixture PROPERTIES FIXTURES_SETUP setup_prefix)
 endif()
+
+# The uninstaller's windows in-process on Wine's null graphics driver.
+tandrel_add_gtest(uninstall_window_tests
+  SOURCES ${_ut}/uninstall_windows_test.cpp
+  LIBS uninstallui)
+
+# Screenshots of both prompt forms and of the finish page under Xvfb (a private copy of the test
+# prefix on the X11 driver); the pictures stay in build/screenshots/uninstall.
+add_executable(uninstall_shots ${_ut}/uninstall_shots.cpp)
+target_link_libraries(uninstall_shots PRIVATE uninstallui)
+target_link_options(uninstall_shots PRIVATE -municode)
+if(TANDREL_RUN_TESTS)
+  add_test(NAME UninstallWindows.ScreenshotsUnderXvfb
+    COMMAND bash ${_ut}/uninstall_screenshots.sh ${CMAKE_BINARY_DIR}/bin
+            ${CMAKE_BINARY_DIR}/screenshots/uninstall)
+  set_tests_properties(UninstallWindows.ScreenshotsUnderXvfb PROPERTIES TIMEOUT 600)
+endif()
+
+# The program file's icon, for both targets (the i686 build is read, not run).
+if(TANDREL_RUN_TESTS)
+  add_test(NAME UninstallProgram.IconGroup
+    COMMAND ${QEGUI_PYTHON3} -m pytest -q -p no:cacheprovider ${_ut}/test_uninstall_program.py)
+  get_filename_component(_uninstall_build_root ${CMAKE_BINARY_DIR} DIRECTORY)
+  set_tests_properties(UninstallProgram.IconGroup PROPERTIES
+    ENVIRONMENT "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/payload;SETUP_BUILD_ROOT=${_uninstall_build_root}")
+endif()
