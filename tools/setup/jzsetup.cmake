@@ -108,7 +108,7 @@ add_dependencies(jzsetup jzsetup_gdiplus_delay)
 target_link_libraries(jzsetup PRIVATE -Wl,--whole-archive ${_gdiplus_delay}
                       -Wl,--no-whole-archive)
 add_dependencies(jzsetup jzsetup_payload)
-target_link_libraries(jzsetup PRIVATE setupcontrol)
+target_link_libraries(jzsetup PRIVATE setupui)
 # A single file: the C and C++ runtimes are linked in, so nothing but system DLLs is loaded
 # from the folder it is started in.
 target_link_options(jzsetup PRIVATE -municode -static)
