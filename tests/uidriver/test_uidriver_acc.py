@@ -37,8 +37,9 @@ def test_root_is_the_window_widget_with_its_visible_children(ui, testwin):
     assert (root["role"], root["roleText"]) == (10, "client")
     tree = ui.acc_tree(depth=1, **WIN)
     # The hidden label is not listed; the button without a name of its own is named by its text.
-    assert names(tree) == ["goBtn", "Plain", "offBtn", "agreeBox", "progress"]
-    go = tree["children"][0]
+    assert names(tree) == ["AccTestBackground", "goBtn", "Plain", "offBtn", "agreeBox",
+                           "progress", "pathEdit"]
+    go = tree["children"][1]
     assert (go["role"], go["value"], go["enabled"], go["defaultAction"]) == (43, "Go", True,
                                                                                "SetFocus")
     x, y, w, h = go["location"]
@@ -62,6 +63,15 @@ def test_default_actions_press_buttons_and_toggle_check_boxes(ui, testwin):
         ui.acc_do("offBtn", **WIN)
 
 
+def test_an_edits_value_is_set_through_its_validators(ui, testwin):
+    edit = ui.acc_wait("pathEdit", timeout=60000, **WIN)
+    assert (edit["role"], edit["value"]) == (42, "C:\\Apps")
+    assert ui.acc_set("pathEdit", "D:\\Tandrel", **WIN)["value"] == "D:\\Tandrel"
+    assert ui.acc_get("pathEdit", **WIN)["value"] == "D:\\Tandrel"
+    # Twelve width units: a CJK character counts two.
+    assert ui.acc_set("pathEdit", "D:\\岚铃助手安装", **WIN)["value"] == "D:\\岚铃助手"
+
+
 def test_elements_are_found_by_index_and_unknown_ones_are_reported(ui, testwin):
     ui.acc_wait("AccTestWindow", timeout=60000, **WIN)
     # Unnamed parts of the widgets all answer "NoNameWidget"; index= picks one of them.
@@ -72,6 +82,8 @@ def test_elements_are_found_by_index_and_unknown_ones_are_reported(ui, testwin):
         ui.acc_get("nothing", **WIN)
     with pytest.raises(UiError, match="window not found"):
         ui.acc_get("goBtn", root="NoSuchWindow")
+    # A window is also found by the name of an item near its top, such as its background.
+    assert ui.acc_get("goBtn", root="AccTestBackground")["value"] == "Go"
     # A value set on a widget that is no edit is kept as its accessible value.
     assert ui.acc_set("progress", "7", **WIN)["value"] == "7"
     ui.acc_wait_gone("hiddenLabel", timeout=1000, **WIN)

@@ -116,8 +116,13 @@ int QeAccessibleItem::state(int child) const {
 }
 
 void QeAccessibleItem::setValue(const QeString& text) {
+  QeGraphicsItem* i = item();
+  // An edit's value is its text: what its validators let in, and what is typed later.
+  if (i && qeAccessibleIsEdit(i)) {
+    qeAccessibleSetEditText(i, text);
+    return;
+  }
   value_ = text;
-  if (QeGraphicsItem* i = item()) qeAccessibleSetEditText(i, text);
 }
 
 int QeAccessibleItem::actionCount(int) const { return 0; }

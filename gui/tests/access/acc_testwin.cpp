@@ -1,8 +1,9 @@
 // A framework window for driving through accessibility from another process: a frame window
-// whose root widget is named "AccTestWindow", with a push button "goBtn" (text "Go") that sets
-// the progress bar "progress" from 0.45 to 1, a button without a name of its own (text
-// "Plain"), a disabled button "offBtn", a check box "agreeBox" (text "I agree") and a hidden
-// label "hiddenLabel". The window closes itself after two minutes (or the milliseconds given as
+// whose root widget is named "AccTestWindow", with a background item "AccTestBackground", a push
+// button "goBtn" (text "Go") that sets the progress bar "progress" from 0.45 to 1, a button
+// without a name of its own (text "Plain"), a disabled button "offBtn", a check box "agreeBox"
+// (text "I agree"), a hidden label "hiddenLabel" and an edit "pathEdit" (at most 12 width
+// units, "C:\Apps"). The window closes itself after two minutes (or the milliseconds given as
 // the argument); the exit code is 0.
 #include <windows.h>
 
@@ -17,6 +18,7 @@
 #include "qegui/QeProgressBar.h"
 #include "qegui/QePushButton.h"
 #include "qegui/QeReceiverAnchor.h"
+#include "qegui/QeSimpleEdit.h"
 #include "qegui/QeTimer.h"
 
 namespace {
@@ -56,6 +58,11 @@ int main(int argc, char** argv) {
   w->setCenterOnShow(false);
   w->setGeometry(100, 100, 400, 300);
 
+  // A background filling the window carries a name too, as the setup windows' backgrounds do.
+  QeGraphicsItem* background = new QeGraphicsItem(w);
+  background->setAccessibleName(QeString(L"AccTestBackground"));
+  background->setGeometry(0, 0, 390, 290);
+  background->setZValue(-1);
   QePushButton* go = button(w, L"goBtn", L"Go", 20, 20);
   go->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), &t, &TestWindow::goClicked);
   button(w, nullptr, L"Plain", 20, 60);
@@ -69,6 +76,11 @@ int main(int argc, char** argv) {
   t.progress->setGeometry(20, 200, 300, 12);
   t.progress->value = 0.45;
   t.progress->updateBar();
+  QeLineEdit* edit = new QeLineEdit(w);
+  edit->setAccessibleName(QeString(L"pathEdit"));
+  edit->addValidater(new QeNumWidthDocValidater(edit->document(), 12));
+  edit->setText(QeString(L"C:\\Apps"));
+  edit->setPos(QePointF(20, 240));
   QeLabel* hidden = new QeLabel(w);
   hidden->setAccessibleName(QeString(L"hiddenLabel"));
   hidden->setText(QeString(L"hidden"));

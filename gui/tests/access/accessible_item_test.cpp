@@ -2,6 +2,8 @@
 // hidden widget, actions, relations and navigation by edge midpoints.
 #include <windows.h>
 
+#include <algorithm>
+
 #include "access_fixture.h"
 #include "qegui/QeAccessibleApplication.h"
 #include "qegui/QeAccessibleItem.h"
@@ -15,7 +17,9 @@
 #include "qegui/QePushButton.h"
 #include "qegui/QeReceiverAnchor.h"
 #include "qegui/QeScrollBar.h"
+#include "qegui/QeSimpleEdit.h"
 #include "qegui/QeSimpleItems.h"
+#include "qegui/QeTextDocument.h"
 #include "qegui/QeTitleBar.h"
 
 namespace {
@@ -27,12 +31,14 @@ class AccessibleItem : public AccessWindow, public QeReceiverAnchor {
   void published(QeGraphicsItem* sender, QeEvent* e) {
     events.push_back(e->metaObject()->name().toUtf8());
     senders.push_back(sender);
+    if (QeTextEditEvent* t = qeCast<QeTextEditEvent>(e)) changes.push_back(t->change);
   }
   void record(QeWidgetItem* w, const QeMetaClass* c) {
     w->signalDispatch()->connect(c, this, &AccessibleItem::published);
   }
   std::vector<std::string> events;
   std::vector<QeGraphicsItem*> senders;
+  std::vector<int> changes;
 };
 
 TEST_F(AccessibleItem, ValueAndRoleFollowTheClass) {
@@ -53,6 +59,8 @@ TEST_F(AccessibleItem, ValueAndRoleFollowTheClass) {
   simple->setText(QeString(L"plain text"));
   QeLabel* label = add<QeLabel>(10, 170);
   label->setText(QeString(L"label"));
+  QeLineEdit* edit = add<QeLineEdit>(10, 190);
+  edit->setText(QeString(L"C:\\Apps"));
   struct Case {
     QeGraphicsItem* item;
     int role;
@@ -72,6 +80,7 @@ TEST_F(AccessibleItem, ValueAndRoleFollowTheClass) {
       {add<QeImageWidget>(0, 0), A::RoleImage, L""},
       {add<QeScrollBar>(0, 0), A::RoleScrollBar, L""},
       {add<QeGraphicsItem>(0, 0, 5, 5), A::RoleClient, L""},
+      {edit, A::RoleText, L"C:\\Apps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.item->metaObject()->name().toUtf8());
@@ -180,6 +189,31 @@ TEST_F(AccessibleItem, DefaultActionClicksAButtonTogglesACheckBoxAndRefusesDisab
   // An item that takes no focus has no default action to run.
   EXPECT_FALSE(ifaceOf(add<QeGraphicsItem>(0, 0, 5, 5))->doAction(A::DefaultAction, 0, nullptr));
   EXPECT_EQ(events.size(), 4u);
+}
+
+TEST_F(AccessibleItem, SetValueReplacesAnEditsTextThroughItsValidators) {
+  QeLineEdit* edit = add<QeLineEdit>(10, 10);
+  edit->addValidater(new QeNumWidthDocValidater(edit->document(), 6));
+  edit->setText(QeString(L"old"));
+  record(edit, QeTextEditEvent::staticMetaClass());
+  Iface i = ifaceOf(edit);
+  i->setValue(QeString(L"D:\\x"));
+  EXPECT_EQ(std::wstring(edit->text().c_str()), L"D:\\x");
+  EXPECT_EQ(text(*i, A::Value), L"D:\\x");
+  // The whole replacement is told last, with no code unit.
+  ASSERT_FALSE(changes.empty());
+  EXPECT_EQ(changes.back(), QeTextEditEvent::Replaced);
+  EXPECT_EQ(std::count(changes.begin(), changes.end(), QeTextEditEvent::Replaced), 1);
+  // A text the validator cuts is reported as the edit holds it, and so is later typing.
+  i->setValue(QeString(L"\u5B89\u88C5\u76EE\u5F55"));
+  EXPECT_EQ(std::wstring(edit->text().c_str()), L"\u5B89\u88C5\u76EE");
+  EXPECT_EQ(text(*i, A::Value), L"\u5B89\u88C5\u76EE");
+  edit->setText(QeString(L"typed"));
+  EXPECT_EQ(text(*i, A::Value), L"typed");
+  // Other widgets keep the value they were given.
+  Iface b = ifaceOf(add<QePushButton>(10, 50));
+  b->setValue(QeString(L"kept"));
+  EXPECT_EQ(text(*b, A::Value), L"kept");
 }
 
 TEST_F(AccessibleItem, ActionTextsOfTheBaseTable) {
