@@ -80,6 +80,7 @@ def type_folder(ui, pid, text):
     for ch in text:
         ui.cmd("post", hwnd=hwnd, msg=WM_CHAR, wparam=ord(ch), lparam=1)
     settle(ui, pid)
+    assert ui.acc_get("setupPathEdit", root=MAIN, pid=pid)["value"] == text
 
 
 def prompt_text(ui, pid):
@@ -94,7 +95,9 @@ def test_second_windowed_installer_says_the_first_runs_and_the_first_reaches_its
     assert ui.acc_get("cancelButton", root=CHECK, pid=second.pid)["value"] == "确定"
     ui.acc_do("cancelButton", root=CHECK, pid=second.pid)
     assert second.wait(60) == 0
-    # The first one goes on, on its licence page, with the space its payload needs.
+    # The first one goes on, on its licence page with the default folder and the space its
+    # payload needs.
+    assert ui.acc_get("setupPathEdit", root=MAIN, pid=first.pid)["value"] == INSTALL
     required = ui.acc_get("requireLabel", root=MAIN, pid=first.pid)["value"]
     assert required.startswith("所需空间：") and required.endswith("M")
     assert int(required[len("所需空间："):-1]) >= 1
