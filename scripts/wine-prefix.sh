@@ -49,12 +49,25 @@ make_template() {
   exec 9>&-
 }
 
+# Wine links the user's Desktop, Documents and the like to the Unix home, which every prefix on
+# the machine shares: one test's desktop link or document would be another's, in this suite and
+# in any other run at the same time. Each prefix gets folders of its own instead.
+private_shell_folders() {
+  local link
+  for link in "$1"/drive_c/users/*/*; do
+    [ -L "$link" ] || continue
+    rm "$link"
+    mkdir "$link"
+  done
+}
+
 fresh() {
   local dir=$1
   make_template
   [ -d "$dir" ] && WINEPREFIX=$dir $WINESERVER -k 2>/dev/null || true
   rm -rf "$dir"; mkdir -p "$(dirname "$dir")"
   cp -a "$template" "$dir"
+  private_shell_folders "$dir"
   # Start the server up front with its output away from any pipe a test runner waits on.
   export WINEPREFIX=$dir
   $WINESERVER -p30 </dev/null >/dev/null 2>&1
