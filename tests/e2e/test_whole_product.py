@@ -272,6 +272,7 @@ class Scenario:
         wait_until(lambda: any("Setup start" in line for line in self.setup_log()[log_lines:]),
                    60, "the downloaded installer to start")
         started = self.setup_log()[log_lines:]
+        assert any(line.endswith("Setup start, command line is ") for line in started), started
         assert any("install model is 0" in line for line in started), started
         if STEP_FORMS["update"] == "windowed":
             self.update_windowed()
