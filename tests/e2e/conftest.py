@@ -70,14 +70,25 @@ class Client:
     def wait(self, timeout=60):
         """The client's exit code (signed)."""
         if self.code is None:
+            # A program's own output (the GUI framework's debug lines) shares the runner's
+            # stream: only the runner's "exit" line counts.
+            deadline = time.time() + timeout
             line = self._line(timeout)
+            while line and not line.startswith("exit "):
+                line = self._line(max(0.1, deadline - time.time()))
             if not line.startswith("exit "):
                 raise AssertionError("unexpected runner line %r" % line)
             self.code = int(line.split()[1])
         return self.code
 
     def running(self):
-        return self.code is None and self.lines.empty() and self.proc.poll() is None
+        while self.code is None and not self.lines.empty():
+            line = self.lines.get_nowait()
+            if line.startswith("exit "):
+                self.code = int(line.split()[1])
+            elif not line:
+                return False
+        return self.code is None and self.proc.poll() is None
 
     def kill(self):
         if self.proc.poll() is None:

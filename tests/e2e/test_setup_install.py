@@ -155,27 +155,12 @@ def assert_payload_installed(folder, payload):
                            shallow=False), name
 
 
-def product_files(payload):
-    return sorted(os.listdir(payload)) + ["install.lst"]
-
-
-def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_logs_in(
-        prefix, bin_dir, wine_run, service, payload):
-    folder = prefix.unix(INSTALL)
-    write_server_ini(folder, service)
-    setup = installer_copy(prefix, bin_dir)
-    assert prefix.run(setup, ["-silence", INSTALL]) == 0
-
-    assert_payload_installed(folder, payload)
-    # The manifest lists the payload; the folder was there before (it held server.ini).
-    with open(os.path.join(folder, "install.lst"), "rb") as f:
-        manifest = f.read().decode("utf-8").split("\r\n")
-    assert manifest[0] == "?folder=existing"
-    assert sorted(line for line in manifest[1:] if line) == sorted(os.listdir(payload))
-
+def assert_install_registered(prefix, install_dir):
+    """The registry values, the four links and the two firewall rules of an install into
+    install_dir, read back from the Windows side."""
+    install = install_dir + "\\"
     # The registry values, as text and stored byte counts (written without a terminating zero;
     # Wine's read-back may count room for one).
-    install = INSTALL + "\\"
     client = install + "Tandrel.exe"
     expected = [
         (PRODUCT_KEY, "InstallDir", install), (PRODUCT_KEY, "RootDir", install),
@@ -207,6 +192,27 @@ def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_lo
     rule = '"%s" advfirewall firewall add rule name="%s" program="%s" action=allow dir=' % (
         netsh, client, client)
     assert [line.lower() for line in lines] == [(rule + "in").lower(), (rule + "out").lower()]
+
+
+def product_files(payload):
+    return sorted(os.listdir(payload)) + ["install.lst"]
+
+
+def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_logs_in(
+        prefix, bin_dir, wine_run, service, payload):
+    folder = prefix.unix(INSTALL)
+    write_server_ini(folder, service)
+    setup = installer_copy(prefix, bin_dir)
+    assert prefix.run(setup, ["-silence", INSTALL]) == 0
+
+    assert_payload_installed(folder, payload)
+    # The manifest lists the payload; the folder was there before (it held server.ini).
+    with open(os.path.join(folder, "install.lst"), "rb") as f:
+        manifest = f.read().decode("utf-8").split("\r\n")
+    assert manifest[0] == "?folder=existing"
+    assert sorted(line for line in manifest[1:] if line) == sorted(os.listdir(payload))
+
+    assert_install_registered(prefix, INSTALL)
 
     # The client the installer started shows its login window and logs in.
     ui = UiDriver(wine_run, bin_dir, env=prefix.env)

@@ -23,6 +23,7 @@
 //   msgbox [pid=] [timeout=ms]            waits for a message box: title, text, buttons
 //   answer [pid=] button=TEXT|ID [timeout=ms]  presses a message box button
 //   sleep ms=N
+//   acc-*                                 the accessible tree of a window (accessible.h)
 #include <windows.h>
 #include <commctrl.h>
 
@@ -30,6 +31,7 @@
 #include <iostream>
 #include <string>
 
+#include "accessible.h"
 #include "args.h"
 #include "inspect.h"
 
@@ -90,6 +92,8 @@ bool Matches(const json& ctrl, const Command& c) {
 json Run(const Command& c) {
   std::string err;
   const std::string& v = c.verb;
+  json acc;
+  if (RunAccessible(c, &acc)) return acc;
   if (v == "list") {
     WindowFilter f = FilterFrom(c);
     json list = json::array();

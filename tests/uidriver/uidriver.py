@@ -10,6 +10,19 @@ command.
 
 Windows are picked by layout name (the toolkit's "soui.layout"); pass more selectors (pid=,
 title=, class=) as keyword arguments. A failed command raises UiError unless check=False.
+
+Framework windows (the installer's and the uninstaller's) have no child controls: they are read
+and driven through their accessible tree, the way assistive tools do. Their window is picked by
+root= (the accessible name of the window's root widget) or the selectors above, their elements by
+accessible name:
+
+    ui.acc_wait("nextBtn", root="SetupMainWindow", enabled=True)
+    ui.acc_do("nextBtn", root="SetupMainWindow")
+    ui.acc_set("pathEdit", "C:\\Apps\\Tandrel", root="SetupMainWindow")
+    ui.acc_get("progress", root="UninstMainWindow")["value"]   # "45"
+
+An element is a dict: name, role, roleText, state, value, location [x, y, w, h],
+defaultAction, childCount, enabled, focused, focusable, and checked for check boxes.
 """
 
 import json
@@ -98,6 +111,42 @@ class UiDriver:
 
     def slide(self, layout, name, value, **sel):
         return self.cmd("slide", layout=layout, name=name, value=value, **sel)
+
+    # ---- accessible tree (framework windows) ----
+    @staticmethod
+    def _flags(cond):
+        for k in ("enabled", "focused", "checked"):
+            if isinstance(cond.get(k), bool):
+                cond[k] = "1" if cond[k] else "0"
+        return cond
+
+    def acc_tree(self, depth=None, **win):
+        """The window's accessible tree: the root element with nested "children" lists."""
+        return self.cmd("acc-tree", depth=depth, **win)["tree"]
+
+    def acc_get(self, name, index=None, **win):
+        """The index-th (0-based, depth first) element with that accessible name."""
+        return self.cmd("acc-get", name=name, index=index, **win)["element"]
+
+    def acc_wait(self, name, timeout=10000, index=None, value=None, enabled=None, focused=None,
+                 checked=None, **win):
+        """Waits until the element exists and matches value=, enabled=, focused=, checked=."""
+        cond = self._flags(dict(value=value, enabled=enabled, focused=focused, checked=checked))
+        return self.cmd("acc-wait", name=name, timeout=timeout, index=index, **cond,
+                        **win)["element"]
+
+    def acc_wait_gone(self, name, timeout=10000, **win):
+        """Waits until no element has that name (hidden widgets are not in the tree)."""
+        return self.cmd("acc-wait-gone", name=name, timeout=timeout, **win)
+
+    def acc_do(self, name, index=None, wait=None, **win):
+        """Runs the element's default action (a button is clicked, a check box toggled).
+        Returns True when the action has returned, False when it still runs after wait= ms."""
+        return not self.cmd("acc-do", name=name, index=index, wait=wait, **win)["pending"]
+
+    def acc_set(self, name, value, index=None, **win):
+        """Sets the element's value (an edit's text); returns the element afterwards."""
+        return self.cmd("acc-set", name=name, value=value, index=index, **win)["element"]
 
     # ---- message boxes ----
     def msgbox(self, pid=None, timeout=10000):

@@ -5,6 +5,30 @@ add_library(setupcontrol STATIC
   src/install_command_line.cpp)
 target_link_libraries(setupcontrol PUBLIC setupcore qegui shell32 advapi32)
 
+# The installer's windows: the UI bridge, the check window and the main window, with the two
+# image packs drawn by res/draw_setup_pack.py (its output is committed under res/pack).
+set(_setup_pack ${CMAKE_CURRENT_SOURCE_DIR}/res/pack)
+set(_setup_pictures licence_bk edit_bk button_click button_hover button_normal button_disable
+    warning_icon hover_close normal_close press_close progressbar progressbar_bk broswer_bk
+    broswer_press broswer_hover setup_bk installing_bk finish_bk prompt_bk min_press min_normal
+    min_hover zn_logo zn_logo_white tool_close_normal tool_close_hover tool_close_press
+    btn_install_normal btn_install_hover btn_install_press btn_install_disable)
+list(TRANSFORM _setup_pictures PREPEND ${_setup_pack}/setup/res/)
+list(TRANSFORM _setup_pictures APPEND .png)
+add_library(setupui STATIC
+  src/setup_ui.cpp
+  src/setup_ui_style.cpp
+  src/setup_check_window.cpp
+  src/setup_main_window.cpp
+  src/setup_main_prompts.cpp)
+target_link_libraries(setupui PUBLIC setupcontrol qegui shell32 ole32)
+qegui_add_pack(setupui setupPack ${_setup_pack}/setup ${_setup_pictures})
+qegui_add_pack(setupui setupPackZh ${_setup_pack}/zh-CN
+  ${_setup_pack}/zh-CN/res/licence_zh-CN.txt
+  ${_setup_pack}/zh-CN/res/switch_in_decompress_zh-CN.png
+  ${_setup_pack}/zh-CN/res/switch_in_decompress_2_zh-CN.png
+  ${_setup_pack}/zh-CN/res/switch_in_decompress_3_zh-CN.png)
+
 # The payload: the product's programs and libraries, named one by one (bin/ also holds test
 # programs), the libraries they load and the compiler's runtime, packed by 7zz at build time from
 # this target's own files.
@@ -99,7 +123,7 @@ function(tandrel_add_jzsetup target)
   # Whole: its thunks take the GDI+ names before the ordinary import library is searched.
   target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${_gdiplus_delay}
                         -Wl,--no-whole-archive)
-  target_link_libraries(${target} PRIVATE setupcontrol)
+  target_link_libraries(${target} PRIVATE setupui)
   # A single file: the C and C++ runtimes are linked in, so nothing but system DLLs is loaded
   # from the folder it is started in.
   target_link_options(${target} PRIVATE -municode -static)

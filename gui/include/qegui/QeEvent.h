@@ -161,7 +161,13 @@ class QeKeyEvent : public QeSceneEvent {
   QeKeyEvent();
   QeGraphicsItem* findTarget(QeItemScene* scene) override;
   bool accepts(QeGraphicsItem* item) override;
+  // Asked of the key-state query at that moment (GetKeyState unless replaced).
   static bool isModifierDown(uint32_t modifier);
+  // The key-state query (a virtual key to GetKeyState's answer: the high bit set while the key
+  // is down). Tests replace it so that keyboard input needs no real key state; null restores
+  // GetKeyState. Returns the query in place before.
+  typedef short (*KeyStateQuery)(int virtualKey);
+  static KeyStateQuery setKeyStateQuery(KeyStateQuery query);
   uint32_t key = 0;
   uint32_t keyData = 0;
   uint8_t modifiers = 0;

@@ -3,11 +3,14 @@
 #include <windows.h>
 #include <winbase/module.h>
 
+#include "qegui/QeAccessible.h"
 #include "qegui/QeAssignLib.h"
 #include "qegui/QeCursor.h"
 #include "qegui/QeDeleteLater.h"
 #include "qegui/QeDeleteLaterTicker.h"
 #include "qegui/QeGdiplus.h"
+#include "qegui/QePushButton.h"
+#include "qegui/QeWindowAdapter.h"
 
 QE_REGISTER_CLASS_IMPL(QeApplication, QeRttiObject, 'QAPP', &QeApplication::create)
 
@@ -26,6 +29,10 @@ QeApplication::QeApplication(const QeString& appFolder) : folder_(appFolder) {
   qeGdiplusStartup();
   QeDeleteLaterTicker::install();
   QeCursor::installService();
+  // Push buttons answer accessibility queries with their role and text; every window hands out
+  // its root widget's accessible object.
+  QeAccessible::registerFactory(QePushButton::staticMetaClass(), &QeAccessible::pushButtonFactory);
+  QeWindowAdapter::setAccessibleProvider(&QeAccessible::accessibleForRoot);
 }
 
 QeApplication::~QeApplication() {

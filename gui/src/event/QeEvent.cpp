@@ -126,12 +126,23 @@ QeKeyEvent::QeKeyEvent() {
   if (isModifierDown(kAltModifier)) modifiers |= 4;
 }
 
+namespace {
+short systemKeyState(int virtualKey) { return GetKeyState(virtualKey); }
+QeKeyEvent::KeyStateQuery g_keyState = &systemKeyState;
+}  // namespace
+
+QeKeyEvent::KeyStateQuery QeKeyEvent::setKeyStateQuery(KeyStateQuery query) {
+  KeyStateQuery before = g_keyState;
+  g_keyState = query ? query : &systemKeyState;
+  return before;
+}
+
 bool QeKeyEvent::isModifierDown(uint32_t modifier) {
   int vk = modifier == kShiftModifier     ? VK_SHIFT
            : modifier == kControlModifier ? VK_CONTROL
            : modifier == kAltModifier     ? VK_MENU
                                           : 0;
-  return vk != 0 && (GetKeyState(vk) & 0x8000) != 0;
+  return vk != 0 && (g_keyState(vk) & 0x8000) != 0;
 }
 
 namespace {

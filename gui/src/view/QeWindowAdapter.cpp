@@ -4,6 +4,7 @@
 #include <shellapi.h>
 #include <windowsx.h>
 
+#include "qegui/QeAccessible.h"
 #include "qegui/QeEventsMore.h"
 #include "qegui/QeGraphicsItem.h"
 #include "qegui/QeGraphicsScene.h"
@@ -18,9 +19,6 @@ namespace {
 QeWindowAdapter::AccessibleProvider g_accessibleProvider = nullptr;
 
 typedef LRESULT(WINAPI* LresultFromObjectFn)(REFIID, WPARAM, LPUNKNOWN);
-
-// IID_IAccessible, defined here so that no import library's thunk stands in for the data.
-const GUID kIidAccessible = {0x618736e0, 0x3c3d, 0x11cf, {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
 
 // Loaded on first use from the system folder only: a DLL of that name beside the program (or in
 // the current folder) must never be picked up by a setup program.
@@ -381,7 +379,7 @@ bool QeWindowAdapter::getObject(WPARAM wParam, LPARAM lParam, LRESULT& result) {
   if (!fn) return false;
   IAccessible* acc = g_accessibleProvider(root);
   if (!acc) return false;
-  const LRESULT r = fn(kIidAccessible, wParam, reinterpret_cast<LPUNKNOWN>(acc));
+  const LRESULT r = fn(qeIidAccessible, wParam, reinterpret_cast<LPUNKNOWN>(acc));
   acc->Release();
   if (r <= 0) return false;
   result = r;

@@ -66,8 +66,7 @@ TEST_F(ProductKey, RootDirLongerThanADriveRootIsTheDefaultFolderElseProgramFiles
   }
   // A silent run without a folder takes it from there.
   setRootDir(L"D:\\Apps\\Tandrel\\");
-  WQSetupUIStandIn ui;
-  WQSetupControl control(&ui, new WQSetupCheck(uniqueMutexName(L"rootdir")));
+  WQSetupControl control(nullptr, new WQSetupCheck(uniqueMutexName(L"rootdir")));
   control.startSetup(L"jzsetup.exe -silence");
   EXPECT_TRUE(control.silent());
   EXPECT_EQ(control.setupPath(), L"D:\\Apps\\Tandrel\\");
@@ -111,8 +110,8 @@ TEST(SilentSetup, ExitCodesOfAnotherInstallerARejectedFolderAndAMissingPayload) 
        kSetupExitExtractFailed},
   };
   for (const Case& c : cases) {
-    WQSetupUIStandIn ui;
-    WQSetupControl control(&ui, new WQSetupCheck(c.mutexName));
+    // A silent run has no window side.
+    WQSetupControl control(nullptr, new WQSetupCheck(c.mutexName));
     control.startSetup(c.commandLine);
     EXPECT_TRUE(control.quitRequested());
     EXPECT_EQ(control.exitCode(), c.code);

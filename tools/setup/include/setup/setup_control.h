@@ -86,8 +86,8 @@ std::wstring initialSetupPath();
 
 class WQSetupControl : public ISetupControl, public ISetupListener {
 public:
-  // ui is the window side; the controller hands itself to it. checkWorker (owned) replaces the
-  // default check when given (tests).
+  // ui is the window side (null: none, as in a silent run); the controller hands itself to it.
+  // checkWorker (owned) replaces the default check when given (tests).
   explicit WQSetupControl(ISetupUI* ui, WQSetupCheck* checkWorker = nullptr);
   ~WQSetupControl() override;
 
@@ -132,20 +132,4 @@ private:
   bool silent_ = false;
   int exitCode_ = 0;
   bool quitRequested_ = false;
-};
-
-// The window side of this build: there are no installer windows yet, so a normal run shows
-// nothing and changes nothing.
-class WQSetupUIStandIn : public ISetupUI {
-public:
-  void showCheckWindow() override {}
-  void showSetupMainUI(const std::wstring&) override {}
-  void setControl(ISetupControl*) override {}
-  void onShowRetryUI() override {}
-  void onShowWQRunning() override {}
-  void onShowSetupExist() override {}
-  void onProgress(int, int) override {}
-  void onPrepareShowMainUI(const std::wstring&) override {}
-  void onDecompressFinish() override {}
-  void onQuitSetup() override {}
 };

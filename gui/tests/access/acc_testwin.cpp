@@ -1,0 +1,83 @@
+// A framework window for driving through accessibility from another process: a frame window
+// whose root widget is named "AccTestWindow", with a push button "goBtn" (text "Go") that sets
+// the progress bar "progress" from 0.45 to 1, a button without a name of its own (text
+// "Plain"), a disabled button "offBtn", a check box "agreeBox" (text "I agree") and a hidden
+// label "hiddenLabel". The window closes itself after two minutes (or the milliseconds given as
+// the argument); the exit code is 0.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "qegui/QeApplication.h"
+#include "qegui/QeCheckBox.h"
+#include "qegui/QeEvent.h"
+#include "qegui/QeEventSignalDispatch.h"
+#include "qegui/QeFrameWindow.h"
+#include "qegui/QeLabel.h"
+#include "qegui/QeProgressBar.h"
+#include "qegui/QePushButton.h"
+#include "qegui/QeReceiverAnchor.h"
+#include "qegui/QeTimer.h"
+
+namespace {
+
+struct TestWindow : QeReceiverAnchor {
+  QeFrameWindow* window = nullptr;
+  QeProgressBar* progress = nullptr;
+  QeTimer lifetime;
+  void goClicked(QeGraphicsItem*, QeEvent*) {
+    progress->value = 1;
+    progress->updateBar();
+  }
+  void expired() {
+    lifetime.stop();
+    window->close();
+  }
+};
+
+QePushButton* button(QeGraphicsItem* parent, const wchar_t* name, const wchar_t* text, int x,
+                     int y) {
+  QePushButton* b = new QePushButton(parent);
+  if (name) b->setAccessibleName(QeString(name));
+  b->setText(QeString(text));
+  b->setPos(QePointF(x, y));
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QeApplication app;
+  TestWindow t;
+  QeFrameWindow* w = new QeFrameWindow();
+  t.window = w;
+  w->setWindowTitle(QeString(L"Accessible test window"));
+  w->setAccessibleName(QeString(L"AccTestWindow"));
+  w->setCenterOnShow(false);
+  w->setGeometry(100, 100, 400, 300);
+
+  QePushButton* go = button(w, L"goBtn", L"Go", 20, 20);
+  go->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), &t, &TestWindow::goClicked);
+  button(w, nullptr, L"Plain", 20, 60);
+  button(w, L"offBtn", L"Off", 20, 100)->setEnabled(false);
+  QeCheckBox* box = new QeCheckBox(w);
+  box->setAccessibleName(QeString(L"agreeBox"));
+  box->setText(QeString(L"I agree"));
+  box->setPos(QePointF(200, 20));
+  t.progress = new QeProgressBar(w);
+  t.progress->setAccessibleName(QeString(L"progress"));
+  t.progress->setGeometry(20, 200, 300, 12);
+  t.progress->value = 0.45;
+  t.progress->updateBar();
+  QeLabel* hidden = new QeLabel(w);
+  hidden->setAccessibleName(QeString(L"hiddenLabel"));
+  hidden->setText(QeString(L"hidden"));
+  hidden->setVisible(false);
+
+  w->show(SW_SHOWNOACTIVATE);
+  t.lifetime.expired.connect(&t, &TestWindow::expired);
+  t.lifetime.start(argc > 1 ? std::atoi(argv[1]) : 120000);
+  const int code = app.exec();
+  delete w;
+  return code;
+}
