@@ -28,9 +28,7 @@ bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
     core_->setPath(path);
   }
   if ((model_ == RM_WindowedFirst || model_ == RM_WindowedDelete) && !ui_) {
-    windowedUnavailable_ = true;
-    printLog(L"WQUninstallControl::uninstall, the windowed removal is not available in this "
-             L"build; nothing was changed.");
+    printLog(L"WQUninstallControl::uninstall, no window side; nothing was changed.");
     return false;
   }
   switch (model_) {

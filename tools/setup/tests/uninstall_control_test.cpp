@@ -46,17 +46,4 @@ TEST(RunModel, WholeTokensWithCaseAndAnExistingPathAfterPathOption) {
   }
 }
 
-TEST(UninstallControl, WindowedModelsWithoutAWindowSideChangeNothingAndSaySo) {
-  std::wstring dir = scratchFolder(L"control_windowed");
-  writeAll(dir + L"Tandrel.exe", "MZ");
-  writeAll(dir + L"data.bin", "x");
-  std::wstring folder = dir.substr(0, dir.size() - 1);
-  for (const std::wstring& cmd : {std::wstring(L"u.exe"), L"u.exe -delete -path \"" + folder + L"\""}) {
-    WQUninstallControl control(nullptr);
-    EXPECT_FALSE(control.uninstall(cmd));
-    EXPECT_TRUE(control.windowedUnavailable());
-  }
-  EXPECT_TRUE(fileExists(dir + L"data.bin"));
-}
-
 }  // namespace

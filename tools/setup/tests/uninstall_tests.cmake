@@ -34,3 +34,8 @@ if(TANDREL_RUN_TESTS)
     COMMAND sh ${_ut}/prepare_uninstall_prefix.sh)
   set_tests_properties(uninstall_prefix_fixture PROPERTIES FIXTURES_SETUP setup_prefix)
 endif()
+
+# The uninstaller's windows in-process on Wine's null graphics driver.
+tandrel_add_gtest(uninstall_window_tests
+  SOURCES ${_ut}/uninstall_windows_test.cpp
+  LIBS uninstallui)

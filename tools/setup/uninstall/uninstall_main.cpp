@@ -1,23 +1,29 @@
-// The uninstaller's entry. The silent run models do their work here; the windowed ones need the
-// uninstaller's windows, which this build does not have yet, and say so instead of pretending.
+// The uninstaller's entry: the framework's application, the controller with the window side, and
+// the message loop, which runs the prompt or the progress window until it closes. The silent
+// run models do their work before the loop and leave it only the quit message.
 #include <windows.h>
 
+#include "qegui/QeApplication.h"
 #include "setup/dll_search.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_control.h"
+#include "setup/uninstall_ui.h"
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
   restrictDllSearchToSystem32();
   setLogFileName(L"unistV2.log");
   printLog(L"\r\n\r\nUninstall start, command line is %ls", commandLine);
+  int result = 0;
   {
-    WQUninstallControl control(nullptr);
-    control.uninstall();
-    if (control.windowedUnavailable())
-      MessageBoxW(nullptr,
-                  L"此版本暂不支持窗口方式卸载，未做任何更改。\r\n"
-                  L"请使用命令行参数 -silence 静默卸载。",
-                  L"岚铃助手卸载", MB_OK | MB_ICONERROR);
+    QeApplication app;
+    {
+      // The controller goes first: its core stops the workers that still post to the windows.
+      WQUninstallUI ui;
+      WQUninstallControl control(&ui);
+      if (!control.uninstall()) QeApplication::quit();
+      result = app.exec();
+    }
   }
+  printLog(L"Uninstall end, message loop result %d.", result);
   return 0;
 }

@@ -11,17 +11,17 @@
 
 class WQUninstallControl : public IUninstallControl, public IUninstallListener {
 public:
-  // ui may be null: the windowed models then end at once (see uninstall()).
+  // ui (not owned) must outlive the controller; it may be null only for runs without windows
+  // (a windowed model then changes nothing).
   explicit WQUninstallControl(IUninstallUI* ui);
   ~WQUninstallControl() override;
 
   // Runs the model of the process's command line. Returns true when a window now runs the
-  // removal and the message loop must run; false when the work is done (silent models), or a
-  // windowed model has no window side (windowedUnavailable() then says so).
+  // removal and the message loop must run; false when the work is done (silent models) or
+  // nothing is to be removed.
   bool uninstall();
   bool uninstall(const std::wstring& commandLine);
   int runModel() const { return model_; }
-  bool windowedUnavailable() const { return windowedUnavailable_; }
   WQUninstallCore& core() { return *core_; }
 
   void onConfirm() override;
@@ -38,5 +38,4 @@ private:
   std::unique_ptr<WQUninstallCore> core_;
   IUninstallUI* ui_;
   int model_ = RM_WindowedFirst;
-  bool windowedUnavailable_ = false;
 };
