@@ -20,7 +20,8 @@ SETUP_RUNS = "岚铃助手安装程序已经在运行。"
 BAD_PATH = "安装路径非法"
 DISK_ERROR = "读写磁盘发生错误，请检查磁盘空间是\n否足够以及安装目录是否具有读写权限！"
 CLIENT_RUNS = "检测到岚铃助手正在运行，[继续]\n将关闭岚铃助手，[取消]退出安装。"
-WM_KEYDOWN, WM_KEYUP, VK_RETURN = 0x100, 0x101, 0x0D
+WM_KEYDOWN, WM_KEYUP, WM_CHAR, VK_RETURN = 0x100, 0x101, 0x102, 0x0D
+WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK = 0x200, 0x201, 0x202, 0x203
 
 
 @pytest.fixture
@@ -47,6 +48,38 @@ def press_enter(ui, pid):
     hwnd = host_window(ui, pid)
     ui.cmd("post", hwnd=hwnd, msg=WM_KEYDOWN, wparam=VK_RETURN, lparam=1)
     ui.cmd("post", hwnd=hwnd, msg=WM_KEYUP, wparam=VK_RETURN, lparam=0xC0000001)
+
+
+def post_at(ui, pid, name, messages):
+    """Posts mouse messages at the middle of the named element (client coordinates)."""
+    windows = ui.windows(pid=pid, **{"class": "QUI_HOST_WINDOW"})
+    assert len(windows) == 1, windows
+    hwnd, rect = windows[0]["hwnd"], windows[0]["rect"]
+    x, y, w, h = ui.acc_get(name, root=MAIN, pid=pid)["location"]
+    at = ((y + h // 2 - rect[1]) << 16) | (x + w // 2 - rect[0])
+    for msg, keys in messages:
+        ui.cmd("post", hwnd=hwnd, msg=msg, wparam=keys, lparam=at)
+    return hwnd
+
+
+def settle(ui, pid):
+    """Returns once the window has handled what was posted to it before: two clicks on the
+    agreement box, posted after it, have come through."""
+    checked = ui.acc_get("agreementCheckbox", root=MAIN, pid=pid)["checked"]
+    click = ((WM_MOUSEMOVE, 0), (WM_LBUTTONDOWN, 1), (WM_LBUTTONUP, 0))
+    for state in (not checked, checked):
+        post_at(ui, pid, "agreementCheckbox", click)
+        ui.acc_wait("agreementCheckbox", root=MAIN, pid=pid, checked=state)
+
+
+def type_folder(ui, pid, text):
+    """Types a folder into the path edit as a user does: a double click selects the text, each
+    character replaces the selection or follows."""
+    hwnd = post_at(ui, pid, "setupPathEdit", ((WM_LBUTTONDOWN, 1), (WM_LBUTTONUP, 0),
+                                              (WM_LBUTTONDBLCLK, 1), (WM_LBUTTONUP, 0)))
+    for ch in text:
+        ui.cmd("post", hwnd=hwnd, msg=WM_CHAR, wparam=ord(ch), lparam=1)
+    settle(ui, pid)
 
 
 def prompt_text(ui, pid):
@@ -77,7 +110,7 @@ def test_licence_page_refuses_a_cleared_agreement_a_bad_folder_and_too_little_sp
     ui.acc_wait("nextButton", root=MAIN, pid=run.pid, enabled=False)
     ui.acc_wait("nextButton", root=MAIN, pid=run.pid, focused=True)
     press_enter(ui, run.pid)
-    ui.cmd("sleep", ms=1000)
+    settle(ui, run.pid)
     # Still the licence page (the progress bar's page is hidden), no prompt, nothing written.
     ui.acc_wait_gone("progressBar", root=MAIN, pid=run.pid)
     ui.acc_wait_gone("msgBoxText", root=MAIN, pid=run.pid)
@@ -86,7 +119,7 @@ def test_licence_page_refuses_a_cleared_agreement_a_bad_folder_and_too_little_sp
     ui.acc_wait("nextButton", root=MAIN, pid=run.pid, enabled=True)
 
     # A typed folder with a character no path may hold: prompt 0, closed with "确定".
-    ui.acc_set("setupPathEdit", r"C:\a|b\Tandrel", root=MAIN, pid=run.pid)
+    type_folder(ui, run.pid, r"C:\a|b\Tandrel")
     ui.acc_do("nextButton", root=MAIN, pid=run.pid)
     assert prompt_text(ui, run.pid) == BAD_PATH
     assert ui.acc_get("msgBoxCancelBtn", root=MAIN, pid=run.pid)["value"] == "确定"
@@ -101,7 +134,7 @@ def test_licence_page_refuses_a_cleared_agreement_a_bad_folder_and_too_little_sp
     assert mounted.returncode == 0, "a small drive needs tmpfs: %r" % mounted.stderr
     try:
         os.symlink(str(small), os.path.join(prefix.path, "dosdevices", "r:"))
-        ui.acc_set("setupPathEdit", r"R:\Tandrel", root=MAIN, pid=run.pid)
+        type_folder(ui, run.pid, r"R:\Tandrel")
         ui.acc_do("nextButton", root=MAIN, pid=run.pid)
         assert prompt_text(ui, run.pid) == DISK_ERROR
         assert os.listdir(str(small)) == []

@@ -19,6 +19,11 @@ class QeClipboard {
   // when there is none or the clipboard cannot be opened. Other modes: empty.
   QeString text(int mode = 0);
 
+  // The text of a clipboard data block (an HGLOBAL) in CF_UNICODETEXT or CF_TEXT: up to its
+  // first zero and never past the block's size (other programs' data need not end in a zero);
+  // empty when the block cannot be locked.
+  static QeString textOfBlock(void* block, unsigned format);
+
   void* window() const { return window_; }
   void* nextViewer() const { return nextViewer_; }
 

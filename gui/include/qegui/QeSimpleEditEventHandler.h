@@ -42,4 +42,6 @@ class QeSimpleEditEventHandler : public QeWidgetEventHandler {
   bool deleteSelection();
   QeSimpleEdit* widget_;
   bool pressed_ = false;
+  // The window sends a press right after each double click; that press keeps the selection.
+  bool afterDoubleClick_ = false;
 };

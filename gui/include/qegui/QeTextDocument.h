@@ -45,7 +45,8 @@ class QeTextDocument : public QeRttiObject {
 
   int maximumLength() const { return maximumLength_; }
   void setMaximumLength(int n) { maximumLength_ = n; }
-  bool addValidater(QeDocumentValidater* validator);  // takes ownership
+  // Takes ownership and lets the validator count the text already there (recount).
+  bool addValidater(QeDocumentValidater* validator);
   const QeVector<QeDocumentValidater*>& validators() const { return validators_; }
 
  private:

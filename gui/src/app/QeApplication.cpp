@@ -5,6 +5,7 @@
 
 #include "qegui/QeAccessible.h"
 #include "qegui/QeAssignLib.h"
+#include "qegui/QeClipboard.h"
 #include "qegui/QeCursor.h"
 #include "qegui/QeDeleteLater.h"
 #include "qegui/QeDeleteLaterTicker.h"
@@ -43,6 +44,8 @@ QeApplication::~QeApplication() {
     windows_.remove(first);
   }
   QeDeleteLaterQueue::instance().flushAll();
+  // The clipboard window leaves the viewer chain before the program goes.
+  QeClipboard::shutdown();
   qeGdiplusShutdown();
   QeAssignLib::instance().clear();
   winbase::Module::term();

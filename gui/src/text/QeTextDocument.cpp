@@ -124,6 +124,9 @@ QeCharFormat* QeTextDocument::runFormat(int run) const {
 }
 
 bool QeTextDocument::addValidater(QeDocumentValidater* validator) {
-  if (validator) validators_.append(validator);
+  if (!validator) return true;
+  validators_.append(validator);
+  // A counting validator added to a document that already holds text starts from that text.
+  validator->recount();
   return true;
 }

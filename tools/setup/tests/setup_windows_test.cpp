@@ -398,6 +398,22 @@ TEST_F(SetupWindows, ClientRunningContinueEndsTheClientAndCancelStopsTheRun) {
   EXPECT_TRUE(quitSeen);
 }
 
+TEST_F(SetupWindows, RetryMessageStopsTheCreepAndShowsTheExtractionFailure) {
+  toInstallingPage();
+  send(MSG_DECOMPRESS_PROGRESS, 1, 10);
+  ASSERT_TRUE(window->progressTimer()->isActive());
+  send(MSG_RETRY_DECOMPRESS);
+  EXPECT_FALSE(window->progressTimer()->isActive());
+  EXPECT_EQ(promptText(), L"\x89e3\x538b\x6587\x4ef6\x5931\x8d25");  // 解压文件失败
+}
+
+TEST_F(SetupWindows, EnterOnTheFinishPageFinishes) {
+  toInstallingPage();
+  send(MSG_DECOMPRESS_FINISH);
+  pressEnter();
+  EXPECT_EQ(control.calls, (std::vector<std::wstring>{L"runApp", L"setAutoRun off"}));
+}
+
 TEST_F(SetupWindows, FailedExtractionAsksOnlyForOkWhichClosesTheWindow) {
   toInstallingPage();
   send(MSG_QUIT_SETUP);
