@@ -24,6 +24,8 @@
 //   answer [pid=] button=TEXT|ID [timeout=ms]  presses a message box button
 //   sleep ms=N
 //   acc-*                                 the accessible tree of a window (accessible.h)
+//   key, click-at                         posted keys and clicks (input.h)
+//   hold-process, wait-exit               exit codes of others' processes (process_exit.h)
 #include <windows.h>
 #include <commctrl.h>
 
@@ -33,7 +35,9 @@
 
 #include "accessible.h"
 #include "args.h"
+#include "input.h"
 #include "inspect.h"
+#include "process_exit.h"
 
 using nlohmann::json;
 
@@ -94,6 +98,8 @@ json Run(const Command& c) {
   const std::string& v = c.verb;
   json acc;
   if (RunAccessible(c, &acc)) return acc;
+  if (RunInput(c, &acc)) return acc;
+  if (RunProcessCommand(c, &acc)) return acc;
   if (v == "list") {
     WindowFilter f = FilterFrom(c);
     json list = json::array();

@@ -12,6 +12,7 @@
 #include "qegui/QeScrollArea.h"
 #include "qegui/QeSimpleItems.h"
 #include "qegui/QeTimer.h"
+#include "setup/posted_payload.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_art.h"
 #include "setup/uninstall_ui.h"
@@ -231,8 +232,8 @@ void WQMainWindow::onWindowEvent(QeGraphicsItem*, QeEvent* e) {
   const QeWindowEvent* w = static_cast<QeWindowEvent*>(e);
   if (w->message == MSG_UNINSTALL_PROGRESS) {
     // Both payloads are the bridge's heap objects, handed over with the message.
-    std::unique_ptr<std::wstring> path(reinterpret_cast<std::wstring*>(w->wParam));
-    std::unique_ptr<double> ratio(reinterpret_cast<double*>(w->lParam));
+    std::unique_ptr<std::wstring> path = setup::takePosted<std::wstring>(w->wParam);
+    std::unique_ptr<double> ratio = setup::takePosted<double>(static_cast<UINT_PTR>(w->lParam));
     if (path && ratio) onProgress(*path, *ratio);
   } else if (w->message == MSG_UNINSTALL_FINISH) {
     onFinish();

@@ -1,8 +1,10 @@
 #include "setup/uninstall_ui.h"
 
 #include <memory>
+#include <utility>
 
 #include "qegui/QeRttiObject.h"
+#include "setup/posted_payload.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_main_window.h"
 #include "setup/uninstall_prompt_window.h"
@@ -49,16 +51,11 @@ void WQUninstallUI::closePrompt() { postTo(prompt_, MSG_UNINSTALL_CLOSE_PROMPT, 
 void WQUninstallUI::onProgress(const std::wstring& name, int index, int count) {
   std::unique_ptr<std::wstring> path(new std::wstring(name));
   std::unique_ptr<double> ratio(new double(count > 0 ? static_cast<double>(index) / count : 0));
-  // The window frees both once it has the message; a message that cannot be posted (the window
-  // is gone) leaves them here to be freed.
-  if (postTo(main_, MSG_UNINSTALL_PROGRESS, reinterpret_cast<WPARAM>(path.get()),
-             reinterpret_cast<LPARAM>(ratio.get()))) {
-    path.release();
-    ratio.release();
-  } else {
-    printLog(L"WQUninstallUI::onProgress, post failed (%lu), %ls dropped.", GetLastError(),
-             name.c_str());
-  }
+  // The window frees both once it has the message; when there is no window to post to, or the
+  // post fails, they are freed here.
+  HWND hwnd = nativeWindow(main_);
+  if (!hwnd || !setup::postOwned(hwnd, MSG_UNINSTALL_PROGRESS, std::move(path), std::move(ratio)))
+    printLog(L"WQUninstallUI::onProgress, not posted, %ls dropped.", name.c_str());
 }
 
 void WQUninstallUI::onCleanFinish() { postTo(main_, MSG_UNINSTALL_FINISH, 0, 0); }

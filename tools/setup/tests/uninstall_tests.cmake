@@ -39,3 +39,15 @@ endif()
 tandrel_add_gtest(uninstall_window_tests
   SOURCES ${_ut}/uninstall_windows_test.cpp
   LIBS uninstallui)
+
+# Screenshots of both prompt forms and of the finish page under Xvfb (a private copy of the test
+# prefix on the X11 driver); the pictures stay in build/screenshots/uninstall.
+add_executable(uninstall_shots ${_ut}/uninstall_shots.cpp)
+target_link_libraries(uninstall_shots PRIVATE uninstallui)
+target_link_options(uninstall_shots PRIVATE -municode)
+if(TANDREL_RUN_TESTS)
+  add_test(NAME UninstallWindows.ScreenshotsUnderXvfb
+    COMMAND bash ${_ut}/uninstall_screenshots.sh ${CMAKE_BINARY_DIR}/bin
+            ${CMAKE_BINARY_DIR}/screenshots/uninstall)
+  set_tests_properties(UninstallWindows.ScreenshotsUnderXvfb PROPERTIES TIMEOUT 600)
+endif()

@@ -252,6 +252,7 @@ TEST_F(UninstallWindows, ReportsNeverLowerTheBarAndThePercentTextAlternatesItsFo
   WQMainWindow* w = showMain();
   const int id = w->timer()->id();
   for (int i = 0; i < 30; ++i) QeTimerService::instance().fire(id);  // the bar at 0.30
+  w->timer()->stop();  // no real tick while the reports are handled
   report(1, 1);                                                      // 1 / 200
   EXPECT_NEAR(w->progressBar()->value, 0.30, 1e-9);
   EXPECT_EQ(text(w->percentText()), L"30%");

@@ -90,17 +90,26 @@ def background(w, h, band, body, band_top):
     return encode(w, h, pixel)
 
 
+def segment_distance(px, py, ax, ay, bx, by):
+    """Distance from a point to the segment a-b."""
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / float(dx * dx + dy * dy)))
+    return math.hypot(px - (ax + t * dx), py - (ay + t * dy))
+
+
 def finish_background(w, h):
-    """The finish page: a blue blend over the whole window with a faint tick in the middle."""
-    cx, cy = w / 2.0, 150.0
+    """The finish page: a blue blend over the whole window with a light disc and a tick in the
+    space between the title and the button."""
+    cx, cy = w / 2.0, 205.0
 
     def pixel(x, y):
         base = mix(BLUE_LIGHT, BLUE_DARK, y / (h - 1))
-        if math.hypot(x - cx, y - cy) < 34:
-            u, v = x - cx, y - cy
-            if abs(v - (u + 8)) < 3.5 and -14 < u < 0 or abs(v + (u - 10) * 0.8 - 2) < 3.5 \
-                    and 0 <= u < 18:
-                return mix(base, WHITE, 0.85)
+        u, v = x - cx, y - cy
+        if math.hypot(u, v) < 36:
+            tick = min(segment_distance(u, v, -15, 0, -4, 11),
+                       segment_distance(u, v, -4, 11, 16, -11))
+            if tick < 3.2:
+                return mix(base, WHITE, 0.9)
             return mix(base, WHITE, 0.18)
         return base
     return encode(w, h, pixel)
