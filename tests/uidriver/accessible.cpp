@@ -15,6 +15,7 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 constexpr int kMaxElements = 20000;
+constexpr int kRootNameDepth = 2;
 
 // One counted reference.
 template <class T>
@@ -134,14 +135,17 @@ std::vector<Element> Children(const Element& e) {
   return out;
 }
 
-// Depth first in child order; visit returns true to stop.
+// Depth first in child order, at most maxDepth levels below e and budget elements in all;
+// visit returns true to stop, and so does Walk then.
 template <class F>
-bool Walk(const Element& e, int depth, int* budget, F visit) {
-  if (--*budget < 0) return true;
+bool Walk(const Element& e, int depth, int maxDepth, int* budget, F visit) {
+  if (--*budget < 0) return false;
   if (visit(e, depth)) return true;
-  if (depth >= kMaxDepth) return false;
-  for (const Element& c : Children(e))
-    if (Walk(c, depth + 1, budget, visit)) return true;
+  if (depth >= maxDepth) return false;
+  for (const Element& c : Children(e)) {
+    if (Walk(c, depth + 1, maxDepth, budget, visit)) return true;
+    if (*budget < 0) return false;
+  }
   return false;
 }
 
@@ -162,6 +166,14 @@ bool RootOf(HWND h, Element* out) {
          out->acc;
 }
 
+// Windows are named by their root widget or by an item that fills them (a background), so the
+// name is looked for in the top two levels.
+bool NamedNearTop(const Element& root, const std::string& name) {
+  int budget = 200;
+  return Walk(root, 0, kRootNameDepth, &budget,
+              [&](const Element& e, int) { return Name(e) == name; });
+}
+
 // The command's window: the usual selectors, narrowed by root= (its client object's name).
 bool FindRoot(const Command& c, Element* root, std::string* error) {
   WindowFilter f = FilterFrom(c);
@@ -180,7 +192,7 @@ bool FindRoot(const Command& c, Element* root, std::string* error) {
   for (HWND h : windows) {
     Element e;
     if (!RootOf(h, &e)) continue;
-    if (byRoot && Name(e) != c.get("root")) continue;
+    if (byRoot && !NamedNearTop(e, c.get("root"))) continue;
     *root = e;
     return true;
   }
@@ -198,7 +210,7 @@ bool FindElement(const Command& c, Element* found, std::string* error) {
   const std::string want = c.get("name");
   long long index = c.num("index", 0);
   int budget = kMaxElements;
-  bool hit = Walk(root, 0, &budget, [&](const Element& e, int) {
+  bool hit = Walk(root, 0, kMaxDepth, &budget, [&](const Element& e, int) {
     if (Name(e) != want || index-- > 0) return false;
     *found = e;
     return true;

@@ -11,7 +11,8 @@
 //   acc-set <window> name=N [index=K] value=V   sets its value
 //
 // <window> is chosen as for the other commands (title=, class=, hwnd=, pid=) or by root=R, the
-// accessible name of the window's client object. Elements are searched depth first in child
+// accessible name of the window's client object or of an element in the two levels below it
+// (a window may carry its name on the background item that fills it). Elements are searched depth first in child
 // order. An element reads {name, role, roleText, state, value, location [x, y, w, h],
 // defaultAction, childCount, enabled, focused, focusable, and checked for check boxes}.
 #pragma once

@@ -37,8 +37,9 @@ def test_root_is_the_window_widget_with_its_visible_children(ui, testwin):
     assert (root["role"], root["roleText"]) == (10, "client")
     tree = ui.acc_tree(depth=1, **WIN)
     # The hidden label is not listed; the button without a name of its own is named by its text.
-    assert names(tree) == ["goBtn", "Plain", "offBtn", "agreeBox", "progress"]
-    go = tree["children"][0]
+    assert names(tree) == ["AccTestBackground", "goBtn", "Plain", "offBtn", "agreeBox",
+                           "progress"]
+    go = tree["children"][1]
     assert (go["role"], go["value"], go["enabled"], go["defaultAction"]) == (43, "Go", True,
                                                                                "SetFocus")
     x, y, w, h = go["location"]
@@ -72,6 +73,8 @@ def test_elements_are_found_by_index_and_unknown_ones_are_reported(ui, testwin):
         ui.acc_get("nothing", **WIN)
     with pytest.raises(UiError, match="window not found"):
         ui.acc_get("goBtn", root="NoSuchWindow")
+    # A window is also found by the name of an item near its top, such as its background.
+    assert ui.acc_get("goBtn", root="AccTestBackground")["value"] == "Go"
     # A value set on a widget that is no edit is kept as its accessible value.
     assert ui.acc_set("progress", "7", **WIN)["value"] == "7"
     ui.acc_wait_gone("hiddenLabel", timeout=1000, **WIN)

@@ -1,5 +1,6 @@
 // A framework window for driving through accessibility from another process: a frame window
-// whose root widget is named "AccTestWindow", with a push button "goBtn" (text "Go") that sets
+// whose root widget is named "AccTestWindow", with a background item "AccTestBackground", a push
+// button "goBtn" (text "Go") that sets
 // the progress bar "progress" from 0.45 to 1, a button without a name of its own (text
 // "Plain"), a disabled button "offBtn", a check box "agreeBox" (text "I agree") and a hidden
 // label "hiddenLabel". The window closes itself after two minutes (or the milliseconds given as
@@ -56,6 +57,11 @@ int main(int argc, char** argv) {
   w->setCenterOnShow(false);
   w->setGeometry(100, 100, 400, 300);
 
+  // A background filling the window carries a name too, as the setup windows' backgrounds do.
+  QeGraphicsItem* background = new QeGraphicsItem(w);
+  background->setAccessibleName(QeString(L"AccTestBackground"));
+  background->setGeometry(0, 0, 390, 290);
+  background->setZValue(-1);
   QePushButton* go = button(w, L"goBtn", L"Go", 20, 20);
   go->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), &t, &TestWindow::goClicked);
   button(w, nullptr, L"Plain", 20, 60);
