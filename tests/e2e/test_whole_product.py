@@ -6,9 +6,8 @@ running client, remove the product from its uninstall entry's command line, and 
 left. Each step is checked before the next; a failure names its step. The wall time of each step
 and of the whole scenario is printed.
 
-The installer's and the uninstaller's windows are not built yet: the install, the update's
-install and the removal run in their silent forms (STEP_FORMS), and each step has a named hook
-for its windowed form, driven through the accessible tree.
+The installer's and the uninstaller's windows are driven through their accessible trees, as
+assistive tools drive them; STEP_FORMS switches a step to its silent, command-line form.
 
 Under Xvfb (TANDREL_SCREENSHOTS names a folder) the same scenario runs on Wine's X11 driver and
 photographs every window it meets into that folder."""
@@ -25,6 +24,8 @@ import pytest
 from conftest import LIVE_ROOM, LOGIN, MAIN, VoiceSink, installers_in_temp, log_in, \
     offer_update, wait_until
 from test_main_window import go_live
+from test_setup_uninstall import ended
+from test_setup_windows import MAIN as SETUP, start_windowed, type_folder
 from test_setup_install import CSIDL, INSTALL, PRODUCT_KEY, UNINSTALL_KEY, \
     assert_payload_installed, installer_copy, prefix, product_files, unpack_payload, \
     wait_login_window, write_server_ini  # noqa: F401 (prefix is a fixture)
@@ -37,9 +38,11 @@ DOCUMENT = "报告.docx"
 DOCUMENT_TEXT = "the user's own document, written before the install".encode("utf-8")
 SHOTS = os.environ.get("TANDREL_SCREENSHOTS")
 
-# How the setup programs are driven. "silent" until their windows exist; "windowed" drives them
-# through their windows' accessible tree (the hooks named *_windowed below).
-STEP_FORMS = {"install": "silent", "update": "silent", "uninstall": "silent"}
+# How the setup programs are driven: "windowed" through their windows' accessible trees, as
+# assistive tools drive them; "silent" from the command line (the *_silent forms below).
+STEP_FORMS = {"install": "windowed", "update": "windowed", "uninstall": "windowed"}
+UNINSTALL_PROMPT = "UninstPromptWindow"
+UNINSTALL_PROGRESS = "UninstMainWindow"
 
 # What the product leaves behind after its removal, as the removal's own rules say, with why.
 # Everything else the install wrote must be gone.
@@ -106,6 +109,7 @@ class Scenario:
         self.ui = None
         self.client_pid = None
         self.downloaded = None
+        self.installs = 0
 
     @staticmethod
     def _mkdir(path):
@@ -127,6 +131,12 @@ class Scenario:
         if SHOTS:
             from test_screenshots import shoot
             shoot(self.ui, layout, pid, name)
+
+    def shoot_setup(self, pid, name):
+        """A setup program's one shown window."""
+        if SHOTS:
+            from test_screenshots import shoot
+            shoot(self.ui, None, pid, name)
 
     def sdk(self, *ops):
         if not self.sdk_journal.exists():
@@ -203,6 +213,7 @@ class Scenario:
         else:
             setup = installer_copy(self.prefix, self.bin_dir)
             assert self.prefix.run(setup, ["-silence", INSTALL]) == 0
+        self.assert_installed_once_more()
         assert_payload_installed(self.folder, self.payload)
         self.client_pid = self.new_client()
         assert self.ui.text(LOGIN, "ctrlTextVersion", pid=self.client_pid) \
@@ -210,10 +221,34 @@ class Scenario:
         self.shoot(LOGIN, self.client_pid, "login.png")
 
     def install_windowed(self):
-        """Hook: the windowed install of jzsetup.exe, driven through its accessible tree
-        (licence, folder INSTALL, install, finish page that starts the client)."""
-        raise NotImplementedError("the installer's windows and the accessible tree driver are "
-                                  "not merged yet")
+        """jzsetup.exe with its windows, driven through their accessible trees: the licence
+        page with the install folder, the progress, the finish page whose "完成" starts the
+        client."""
+        ui = self.driver()
+        run = start_windowed(self.prefix, self.bin_dir, ui)
+        type_folder(ui, run.pid, INSTALL)
+        self.shoot_setup(run.pid, "setup_licence.png")
+        self.finish_windowed_install(run.pid, "setup_finish.png")
+        assert run.wait(60) == 0
+
+    def finish_windowed_install(self, pid, shot):
+        """From the licence page of the installer pid on: install, and "完成" with the box that
+        starts the client checked."""
+        ui = self.driver()
+        ui.acc_wait("agreementCheckbox", root=SETUP, pid=pid, checked=True)
+        ui.acc_do("nextButton", root=SETUP, pid=pid)
+        ui.acc_wait("finishButton", root=SETUP, pid=pid, timeout=180000)
+        assert ui.acc_get("runWQCheckbox", root=SETUP, pid=pid)["checked"]
+        self.shoot_setup(pid, shot)
+        ui.acc_do("finishButton", root=SETUP, pid=pid)
+
+    def assert_installed_once_more(self):
+        """Each install adds the two firewall rules of the client once more."""
+        self.installs += 1
+        with open(self.prefix.unix(r"C:\netsh_record.txt"), "rb") as f:
+            lines = [line.lower() for line in f.read().decode("utf-8").split("\r\n") if line]
+        rule = 'add rule name="%s"' % (INSTALL + r"\Tandrel.exe").lower()
+        assert len([line for line in lines if rule in line]) == 2 * self.installs, lines
 
     def live_voice(self):
         """Log in, go live (the voice stream flows), mute (it stops), unmute, stop."""
@@ -278,6 +313,7 @@ class Scenario:
             self.update_windowed()
         else:
             self.update_silent()
+        self.assert_installed_once_more()
         assert_payload_installed(self.folder, self.update_payload)
         old = self.client_pid
         self.client_pid = self.new_client(other_than=old)
@@ -286,29 +322,46 @@ class Scenario:
         self.shoot(LOGIN, self.client_pid, "login_updated.png")
 
     def update_silent(self):
-        """Until the installer has windows its windowed run says so and changes nothing; the
-        downloaded program then installs silently over the product."""
+        """The installer the client started is closed on its licence page; the downloaded
+        program then installs silently over the product."""
         ui = self.driver()
-        box = ui.msgbox(timeout=60000)
-        assert "不支持窗口方式安装" in box["text"], box
-        ui.answer("1")
+        pid = self.downloaded_installer_pid()
+        ui.acc_wait("nextButton", root=SETUP, pid=pid, timeout=120000)
+        ui.acc_do("closeButton", root=SETUP, pid=pid)
         # It holds the installers' mutex until it has ended.
-        temp = self.downloaded.rsplit("\\", 1)[0]
-        wait_until(lambda: not self.pids_running_from(temp), 60,
+        wait_until(lambda: pid not in self.pids_running_from(self.temp_folder()), 60,
                    "the windowed installer to end")
         assert self.prefix.run(self.downloaded, ["-silence", INSTALL]) == 0
 
+    def temp_folder(self):
+        return self.downloaded.rsplit("\\", 1)[0]
+
+    def downloaded_installer_pid(self):
+        pids = wait_until(lambda: self.pids_running_from(self.temp_folder()), 60,
+                          "the downloaded installer")
+        assert len(pids) == 1, pids
+        return pids.pop()
+
     def update_windowed(self):
-        """Hook: the installer the client started, driven through its accessible tree, replaces
-        the product and its finish page starts the new client."""
-        raise NotImplementedError("the installer's windows and the accessible tree driver are "
-                                  "not merged yet")
+        """The installer the client started, driven through its windows: its licence page
+        offers the folder of the installed product; it replaces the product and its finish page
+        starts the new client."""
+        ui = self.driver()
+        pid = self.downloaded_installer_pid()
+        # Its folder is the installed product's (read back from the registry): the files that
+        # the step checks afterwards are written there.
+        ui.acc_wait("nextButton", root=SETUP, pid=pid, timeout=120000)
+        self.shoot_setup(pid, "update_setup_licence.png")
+        self.finish_windowed_install(pid, "update_setup_finish.png")
+        wait_until(lambda: pid not in self.pids_running_from(self.temp_folder()), 60,
+                   "the installer to end")
 
     def reinstall(self):
         """A silent reinstall over the running client: that client is ended, the product is
         written again and a new client starts."""
         old = self.client_pid
         assert self.prefix.run(self.downloaded, ["-silence", INSTALL]) == 0
+        self.assert_installed_once_more()
         self.ui.wait_gone(layout=LOGIN, pid=old, timeout=60000)
         self.client_pid = self.new_client(other_than=old)
         assert_payload_installed(self.folder, self.update_payload)
@@ -332,10 +385,42 @@ class Scenario:
         self.ui.wait_gone(layout=LOGIN, pid=self.client_pid, timeout=60000)
 
     def uninstall_windowed(self, program):
-        """Hook: the windowed removal from the uninstall entry's command line, driven through
-        its accessible tree (confirm, close-the-client retry, progress, finish page)."""
-        raise NotImplementedError("the uninstaller's windows and the accessible tree driver are "
-                                  "not merged yet")
+        """The windowed removal from the uninstall entry's command line, driven through its
+        windows: confirmed while the client runs, it asks to close the client; the user closes
+        it and retries; the temporary copy's progress window reaches its finish page."""
+        ui = self.driver()
+        run = self.prefix.start(program)
+        ui.acc_wait("okButton", root=UNINSTALL_PROMPT, pid=run.pid, timeout=120000)
+        assert ui.acc_get("uninstallLabel", root=UNINSTALL_PROMPT,
+                          pid=run.pid)["value"] == "确定卸载岚铃助手吗？"
+        self.shoot_setup(run.pid, "uninstall_confirm.png")
+        ui.acc_do("okButton", root=UNINSTALL_PROMPT, pid=run.pid)
+        ui.acc_wait("uninstallLabel", root=UNINSTALL_PROMPT, pid=run.pid,
+                    value="检测到岚铃助手正在运行", timeout=60000)
+        assert ui.acc_get("okButton", root=UNINSTALL_PROMPT, pid=run.pid)["value"] == "重试"
+        self.shoot_setup(run.pid, "uninstall_client_runs.png")
+        ui.close(LOGIN, pid=self.client_pid)
+        ui.wait_gone(layout=LOGIN, pid=self.client_pid, timeout=60000)
+        wait_until(lambda: self.client_pid not in self.pids_running_from(INSTALL), 60,
+                   "the client to end")
+        # A retry that still finds the client ending brings the prompt back once more.
+        for _ in range(10):
+            ui.acc_wait("okButton", root=UNINSTALL_PROMPT, pid=run.pid, timeout=60000)
+            ui.acc_do("okButton", root=UNINSTALL_PROMPT, pid=run.pid)
+            if ended(run, 20) is not None:
+                break
+        assert run.wait(1) == 0
+        # The temporary copy: its progress window reaches the finish page, and it ends with 0.
+        copy = wait_until(lambda: self.pids_running_from(self.data_folder()
+                                                         + r"\setup\uninstall"),
+                          60, "the uninstaller's temporary copy")
+        assert len(copy) == 1, copy
+        pid = copy.pop()
+        ui.cmd("hold-process", pid=pid)
+        ui.acc_wait("finishButton", root=UNINSTALL_PROGRESS, pid=pid, timeout=300000)
+        self.shoot_setup(pid, "uninstall_finish.png")
+        ui.acc_do("finishButton", root=UNINSTALL_PROGRESS, pid=pid)
+        assert ui.cmd("wait-exit", pid=pid, timeout=60000)["exitCode"] == 0
 
     def leftovers(self):
         """Nothing of the product is left but what the removal's rules leave (listed above)."""
@@ -351,13 +436,11 @@ class Scenario:
         assert present(r"Software\ZAVire")
         assert present(PRODUCT_KEY) == left["product key"], form
         assert present(UNINSTALL_KEY) == left["uninstall entry"], form
-        # Auto-run is switched on only from the installer's finish page.
-        if form == "silent":
-            assert subprocess.run([self.wine_run, os.path.join(self.bin_dir,
-                                                               "setup_readback.exe"),
-                                   "reg", RUN_KEY, "Tandrel"], env=self.prefix.env,
-                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                  stderr=subprocess.DEVNULL, timeout=120).returncode == 1
+        # No auto-run value: a silent install does not write it, a windowed removal deletes it.
+        assert subprocess.run([self.wine_run, os.path.join(self.bin_dir, "setup_readback.exe"),
+                               "reg", RUN_KEY, "Tandrel"], env=self.prefix.env,
+                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=120).returncode == 1
         for where, name in LINKS:
             link = self.prefix.unix(self.prefix.readback("folder", str(CSIDL[where])) + "\\"
                                     + name)
@@ -371,9 +454,11 @@ class Scenario:
         rule = '"%s"' % (INSTALL + r"\Tandrel.exe").lower()
         adds = [line for line in lines if "add rule name=" + rule in line]
         deletes = [line for line in lines if "del rule name=" + rule in line]
-        # Three installs, two rules each.
-        assert len(adds) == 6, lines
-        assert (not deletes) == left["firewall rules"], lines
+        assert len(adds) == 2 * self.installs == 6, lines
+        # One deletion by name takes every rule of that name.
+        assert len(deletes) == (0 if left["firewall rules"] else 1), lines
+        if deletes:
+            assert lines.index(deletes[0]) == len(lines) - 1, lines
         data = self.prefix.unix(self.data_folder())
         for root, _, files in os.walk(data):
             for name in files:
@@ -387,7 +472,11 @@ class Scenario:
 STEPS = ["install", "live_voice", "update", "reinstall", "uninstall", "leftovers"]
 
 
-SHOT_NAMES = ["login.png", "login_updated.png", "main_live.png", "main_muted.png", "update.png"]
+SHOT_NAMES = sorted(["login.png", "login_updated.png", "main_live.png", "main_muted.png",
+                     "update.png", "setup_licence.png", "setup_finish.png",
+                     "update_setup_licence.png", "update_setup_finish.png",
+                     "uninstall_confirm.png", "uninstall_client_runs.png",
+                     "uninstall_finish.png"])
 
 
 @pytest.fixture
