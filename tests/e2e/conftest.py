@@ -7,6 +7,7 @@ import json
 import os
 import queue
 import shutil
+import socket
 import subprocess
 import sys
 import threading
@@ -204,6 +205,32 @@ def ui(bin_dir, wine_run):
     driver.stop()
 
 
+class VoiceSink:
+    """Where the voice SDK layer sends the synthetic voice stream (GMESDK_VOICE_SINK): a UDP
+    socket on 127.0.0.1. Each datagram is a JSON header line and the samples; drain() reads what
+    has arrived so far without waiting, so a test sees exactly what was sent before it asked."""
+
+    def __init__(self):
+        self.sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4 << 20)
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.setblocking(False)
+        self.address = "127.0.0.1:%d" % self.sock.getsockname()[1]
+
+    def drain(self):
+        """The headers of the datagrams that have arrived since the last drain."""
+        headers = []
+        while True:
+            try:
+                data = self.sock.recv(65536)
+            except BlockingIOError:
+                return headers
+            headers.append(json.loads(data.split(b"\n", 1)[0]))
+
+    def close(self):
+        self.sock.close()
+
+
 def wait_until(check, timeout=15, what="condition"):
     deadline = time.monotonic() + timeout
     while True:
@@ -224,14 +251,29 @@ def log_in(ui, client, account=ACCOUNT):
     return ui.wait_window(layout=MAIN, pid=client.pid, timeout=30000)
 
 
-def temp_folders():
-    """The temporary folders of the prefix's users (where the client downloads installers)."""
-    prefix = os.environ.get("WINEPREFIX", "")
+def offer_update(service, version, installer, force=False, prefix=None):
+    """The service's manifest names version (optional, or forced) and its installer route serves
+    the program file installer; installers of that version left in the temporary folders of the
+    Wine prefix (the test prefix by default) by an earlier run are removed, so the client
+    downloads this one."""
+    body = {"version": version}
+    if force:
+        body["force"] = "1"
+    service.call("set_default", name="manifest", spec={"body": body})
+    service.call("set_installer", path=installer)
+    for path in installers_in_temp(version, prefix):
+        os.remove(path)
+
+
+def temp_folders(prefix=None):
+    """The temporary folders of the users of a Wine prefix (the test prefix by default): where
+    the client downloads installers."""
+    prefix = prefix or os.environ.get("WINEPREFIX", "")
     users = os.path.join(prefix, "drive_c", "users")
     return [d for d in glob.glob(os.path.join(users, "*", "*", "Local", "Temp"))
             + glob.glob(os.path.join(users, "*", "Temp")) if os.path.isdir(d)]
 
 
-def installers_in_temp(version):
-    return [p for d in temp_folders()
+def installers_in_temp(version, prefix=None):
+    return [p for d in temp_folders(prefix)
             for p in glob.glob(os.path.join(d, "Tandrel_%s_Setup.exe" % version))]

@@ -36,6 +36,16 @@ class Prefix:
                        stderr=subprocess.DEVNULL, timeout=900)
         shutil.copy(os.path.join(bin_dir, "setup_netsh_recorder.exe"),
                     self.unix(r"C:\windows\system32\netsh.exe"))
+        # A new prefix links the user's shell folders (the desktop among them) to the Linux home
+        # folder, which every prefix shares: the desktop link would land outside this copy. Each
+        # copy gets folders of its own.
+        users = os.path.join(self.path, "drive_c", "users")
+        for user in os.listdir(users):
+            for name in os.listdir(os.path.join(users, user)):
+                folder = os.path.join(users, user, name)
+                if os.path.islink(folder):
+                    os.remove(folder)
+                    os.makedirs(folder)
         self.env = dict(os.environ)
         self.env.update({
             "WINEPREFIX": self.path,
@@ -86,15 +96,20 @@ def prefix(tmp_path, wine_run, bin_dir):
     p.stop()
 
 
-@pytest.fixture(scope="module")
-def payload(bin_dir, tmp_path_factory):
-    """The installer's embedded payload, unpacked by 7zz: the files an install must write."""
-    out = tmp_path_factory.mktemp("payload")
+def unpack_payload(program, out):
+    """An installer's embedded payload, unpacked by 7zz into out/files: the files an install of
+    it must write."""
     archive = out / "bin.7z"
-    archive.write_bytes(payload_of(os.path.join(bin_dir, "jzsetup.exe")))
+    archive.write_bytes(payload_of(program))
     subprocess.run(["7zz", "x", "-y", "-o" + str(out / "files"), str(archive)], check=True,
                    stdout=subprocess.DEVNULL)
     return str(out / "files")
+
+
+@pytest.fixture(scope="module")
+def payload(bin_dir, tmp_path_factory):
+    return unpack_payload(os.path.join(bin_dir, "jzsetup.exe"),
+                          tmp_path_factory.mktemp("payload"))
 
 
 def installer_copy(prefix, bin_dir, data=None):

@@ -5,7 +5,8 @@ import os
 
 import pytest
 
-from conftest import LOGIN, MAIN, installers_in_temp, log_in, temp_folders, wait_until
+from conftest import LOGIN, MAIN, installers_in_temp, log_in, offer_update, temp_folders, \
+    wait_until
 
 UPDATE = "XML_UpdateProgramWnd"
 
@@ -14,13 +15,7 @@ UPDATE = "XML_UpdateProgramWnd"
 def newer(service, bin_dir, request):
     """Offers version (the test's parameter) with the test installer; cleans the download."""
     def offer(version, force=False):
-        body = {"version": version}
-        if force:
-            body["force"] = "1"
-        service.call("set_default", name="manifest", spec={"body": body})
-        service.call("set_installer", path=os.path.join(bin_dir, "test_installer.exe"))
-        for path in installers_in_temp(version):
-            os.remove(path)
+        offer_update(service, version, os.path.join(bin_dir, "test_installer.exe"), force)
         request.addfinalizer(lambda: [os.remove(p) for p in installers_in_temp(version)])
     return offer
 

@@ -43,47 +43,13 @@ else()
   set(_payload_arch i686)
   set(_gcc_runtime libgcc_s_dw2-1.dll)
 endif()
-set(SETUP_PAYLOAD_FILES
-  $<TARGET_FILE:Tandrel>
-  $<TARGET_FILE:roomhost>
-  ${_bin}/res.dll
-  $<TARGET_FILE:vqnetwork>
-  $<TARGET_FILE:vqaudio>
-  $<TARGET_FILE:vqcommon>
-  $<TARGET_FILE:live>
-  $<TARGET_FILE:gmesdk>
-  $<TARGET_FILE:uninstall>
-  ${_bin}/libuv.dll
-  ${_bin}/libcurl.dll
-  ${_bin}/libstdc++-6.dll
-  ${_bin}/${_gcc_runtime}
-  ${_bin}/libwinpthread-1.dll)
-set(_payload_dir ${CMAKE_CURRENT_BINARY_DIR}/jzsetup_payload)
-add_custom_command(OUTPUT ${_payload_dir}/bin.7z
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${_payload_dir}
-  COMMAND ${SETUP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/payload/stage_payload.py ${_payload_dir}
-          ${_payload_arch} ${SETUP_7ZZ} ${CMAKE_STRIP} ${SETUP_PAYLOAD_FILES}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/payload/stage_payload.py
-          ${CMAKE_CURRENT_SOURCE_DIR}/payload/pe_image.py ${SETUP_PAYLOAD_FILES}
-  COMMENT "Staging and packing the installer's payload")
-add_custom_target(jzsetup_payload DEPENDS ${_payload_dir}/bin.7z)
-add_dependencies(jzsetup_payload res Tandrel roomhost vqnetwork vqaudio vqcommon live gmesdk
-                 uninstall)
 
 set(_jzsetup_icon ${CMAKE_CURRENT_BINARY_DIR}/jzsetup.ico)
 add_custom_command(OUTPUT ${_jzsetup_icon}
   COMMAND ${SETUP_PYTHON3} ${CMAKE_SOURCE_DIR}/launcher/make_icon.py ${_jzsetup_icon}
   DEPENDS ${CMAKE_SOURCE_DIR}/launcher/make_icon.py
   COMMENT "Drawing the installer's icon")
-set(_jzsetup_rc ${CMAKE_CURRENT_BINARY_DIR}/jzsetup.rc.obj)
-add_custom_command(OUTPUT ${_jzsetup_rc}
-  COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${CMAKE_CURRENT_SOURCE_DIR}/res
-          -I ${CMAKE_CURRENT_BINARY_DIR} -I ${_payload_dir}
-          ${CMAKE_CURRENT_SOURCE_DIR}/jzsetup/jzsetup.rc ${_jzsetup_rc}
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jzsetup/jzsetup.rc
-          ${CMAKE_CURRENT_SOURCE_DIR}/res/setup.manifest ${_jzsetup_icon}
-          ${_payload_dir}/bin.7z
-  COMMENT "Compiling the installer's resources")
+add_custom_target(jzsetup_icon DEPENDS ${_jzsetup_icon})
 # GDI+ is not one of the DLLs Windows always takes from System32: loaded before the entry, it
 # would be searched for in the installer's own (download) folder first. It is delay-loaded, so
 # that it loads on the first call, after the entry has limited the search to System32.
@@ -102,13 +68,73 @@ add_custom_command(OUTPUT ${_gdiplus_delay}
   COMMENT "Making the delay-load library of gdiplus.dll")
 add_custom_target(jzsetup_gdiplus_delay DEPENDS ${_gdiplus_delay})
 
-add_executable(jzsetup WIN32 jzsetup/jzsetup_main.cpp ${_jzsetup_rc})
-add_dependencies(jzsetup jzsetup_gdiplus_delay)
-# Whole: its thunks take the GDI+ names before the ordinary import library is searched.
-target_link_libraries(jzsetup PRIVATE -Wl,--whole-archive ${_gdiplus_delay}
-                      -Wl,--no-whole-archive)
-add_dependencies(jzsetup jzsetup_payload)
-target_link_libraries(jzsetup PRIVATE setupui)
-# A single file: the C and C++ runtimes are linked in, so nothing but system DLLs is loaded
-# from the folder it is started in.
-target_link_options(jzsetup PRIVATE -municode -static)
+# One installer: CLIENT is the client library target its payload carries, VERSION that client's
+# version (four dotted numbers; the installer's own version block holds them in reverse order,
+# 1.0.1.3014 -> 3014.1.0.1). The program lands in OUTPUT_DIRECTORY as OUTPUT_NAME.exe.
+function(tandrel_add_jzsetup target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "CLIENT;VERSION;OUTPUT_NAME;OUTPUT_DIRECTORY" "")
+  set(_files
+    $<TARGET_FILE:Tandrel>
+    $<TARGET_FILE:${arg_CLIENT}>
+    ${_bin}/res.dll
+    $<TARGET_FILE:vqnetwork>
+    $<TARGET_FILE:vqaudio>
+    $<TARGET_FILE:vqcommon>
+    $<TARGET_FILE:live>
+    $<TARGET_FILE:gmesdk>
+    $<TARGET_FILE:uninstall>
+    ${_bin}/libuv.dll
+    ${_bin}/libcurl.dll
+    ${_bin}/libstdc++-6.dll
+    ${_bin}/${_gcc_runtime}
+    ${_bin}/libwinpthread-1.dll)
+  set(_dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_payload)
+  add_custom_command(OUTPUT ${_dir}/bin.7z
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${_dir}
+    COMMAND ${SETUP_PYTHON3} ${CMAKE_CURRENT_SOURCE_DIR}/payload/stage_payload.py ${_dir}
+            ${_payload_arch} ${SETUP_7ZZ} ${CMAKE_STRIP} ${_files}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/payload/stage_payload.py
+            ${CMAKE_CURRENT_SOURCE_DIR}/payload/pe_image.py ${_files}
+    COMMENT "Staging and packing the payload of ${target}")
+  add_custom_target(${target}_payload DEPENDS ${_dir}/bin.7z)
+  add_dependencies(${target}_payload res Tandrel ${arg_CLIENT} vqnetwork vqaudio vqcommon live
+                   gmesdk uninstall)
+
+  string(REPLACE "." ";" _parts "${arg_VERSION}")
+  list(REVERSE _parts)
+  list(JOIN _parts "," SETUP_FILEVERSION)
+  list(JOIN _parts "." SETUP_VERSION_TEXT)
+  configure_file(${CMAKE_CURRENT_SOURCE_DIR}/jzsetup/setup_version.h.in ${_dir}/setup_version.h
+                 @ONLY)
+  set(_rc ${_dir}/jzsetup.rc.obj)
+  add_custom_command(OUTPUT ${_rc}
+    COMMAND ${CMAKE_RC_COMPILER} -O coff -I ${CMAKE_CURRENT_SOURCE_DIR}/res
+            -I ${CMAKE_CURRENT_BINARY_DIR} -I ${_dir}
+            ${CMAKE_CURRENT_SOURCE_DIR}/jzsetup/jzsetup.rc ${_rc}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/jzsetup/jzsetup.rc
+            ${CMAKE_CURRENT_SOURCE_DIR}/res/setup.manifest ${_jzsetup_icon}
+            ${_dir}/bin.7z ${_dir}/setup_version.h
+    COMMENT "Compiling the resources of ${target}")
+
+  add_executable(${target} WIN32 jzsetup/jzsetup_main.cpp ${_rc})
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME ${arg_OUTPUT_NAME}
+                        RUNTIME_OUTPUT_DIRECTORY ${arg_OUTPUT_DIRECTORY})
+  add_dependencies(${target} jzsetup_gdiplus_delay jzsetup_icon ${target}_payload)
+  # Whole: its thunks take the GDI+ names before the ordinary import library is searched.
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${_gdiplus_delay}
+                        -Wl,--no-whole-archive)
+  target_link_libraries(${target} PRIVATE setupui)
+  # A single file: the C and C++ runtimes are linked in, so nothing but system DLLs is loaded
+  # from the folder it is started in.
+  target_link_options(${target} PRIVATE -municode -static)
+endfunction()
+
+tandrel_add_jzsetup(jzsetup CLIENT roomhost VERSION "${TANDREL_CLIENT_VERSION}"
+                    OUTPUT_NAME jzsetup OUTPUT_DIRECTORY ${_bin})
+# The update build (tested build only): the same installer carrying the client of
+# TANDREL_UPDATE_VERSION, under the name the client downloads it by.
+if(TARGET roomhost_update)
+  tandrel_add_jzsetup(jzsetup_update CLIENT roomhost_update VERSION "${TANDREL_UPDATE_VERSION}"
+                      OUTPUT_NAME Tandrel_${TANDREL_UPDATE_VERSION}_Setup
+                      OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/update)
+endif()

@@ -2,10 +2,14 @@
 //   setup_readback reg KEY VALUE     -> "<text>\t<stored byte count>" (HKCU, REG_SZ)
 //   setup_readback link FILE         -> "<target>\t<working folder>"
 //   setup_readback folder CSIDL      -> the special folder's path
-// One UTF-8 line on success (exit 0); exit 1 when the item cannot be read.
+//   setup_readback key KEY           -> "present" or "absent" (HKCU)
+//   setup_readback processes FOLDER  -> "<pid>\t<program file>" for each process started from
+//                                       FOLDER or a folder below it (no line when none)
+// UTF-8 lines on success (exit 0); exit 1 when the item cannot be read.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -52,7 +56,40 @@ static int readLink(const wchar_t* file) {
   return rc;
 }
 
+static int readKey(const wchar_t* key) {
+  HKEY k = nullptr;
+  LONG rc = RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &k);
+  if (rc == ERROR_SUCCESS) RegCloseKey(k);
+  if (rc != ERROR_SUCCESS && rc != ERROR_FILE_NOT_FOUND) return 1;
+  printLine(rc == ERROR_SUCCESS ? L"present" : L"absent");
+  return 0;
+}
+
+static int listProcesses(const wchar_t* folder) {
+  std::wstring prefix = folder;
+  if (prefix.empty() || prefix.back() != L'\\') prefix += L'\\';
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snap == INVALID_HANDLE_VALUE) return 1;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snap, &entry); more; more = Process32NextW(snap, &entry)) {
+    HANDLE h = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+    if (!h) continue;
+    wchar_t path[MAX_PATH] = {};
+    DWORD n = MAX_PATH;
+    if (QueryFullProcessImageNameW(h, 0, path, &n) && n >= prefix.size() &&
+        CompareStringOrdinal(path, static_cast<int>(prefix.size()), prefix.c_str(),
+                             static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL)
+      printLine(std::to_wstring(entry.th32ProcessID) + L"\t" + path);
+    CloseHandle(h);
+  }
+  CloseHandle(snap);
+  return 0;
+}
+
 int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && wcscmp(argv[1], L"key") == 0) return readKey(argv[2]);
+  if (argc == 3 && wcscmp(argv[1], L"processes") == 0) return listProcesses(argv[2]);
   if (argc == 4 && wcscmp(argv[1], L"reg") == 0) return readReg(argv[2], argv[3]);
   if (argc == 3 && wcscmp(argv[1], L"link") == 0) return readLink(argv[2]);
   if (argc == 3 && wcscmp(argv[1], L"folder") == 0) {
@@ -61,6 +98,7 @@ int wmain(int argc, wchar_t** argv) {
     printLine(p);
     return 0;
   }
-  fprintf(stderr, "usage: setup_readback reg KEY VALUE | link FILE | folder CSIDL\n");
+  fprintf(stderr, "usage: setup_readback reg KEY VALUE | link FILE | folder CSIDL | key KEY | "
+                  "processes FOLDER\n");
   return 2;
 }

@@ -1,6 +1,5 @@
 #include "util/StringUtil.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 std::vector<std::string> splitAnyOf(const std::string& text, const std::string& delims) {
@@ -15,12 +14,6 @@ std::vector<std::string> splitAnyOf(const std::string& text, const std::string& 
     pos = end;
   }
   return parts;
-}
-
-int getLocalVersion(char* buffer, int size) {
-  if (!buffer || size <= 0) return 0;
-  snprintf(buffer, size, "%d.%d.%d.%d", 1, 0, 1, 3014);
-  return 1;
 }
 
 bool isVersionText(const std::string& text) {

@@ -7,7 +7,8 @@
 // The maximal runs of characters not among delims, in order; empty runs are skipped.
 std::vector<std::string> splitAnyOf(const std::string& text, const std::string& delims);
 
-// Writes the client version "1.0.1.3014" (cut to size - 1 characters); 1, or 0 without a buffer.
+// Writes the client version (the build's TANDREL_CLIENT_VERSION, "1.0.1.3014" unless set
+// otherwise; cut to size - 1 characters); 1, or 0 without a buffer. Defined in ClientVersion.cpp.
 int getLocalVersion(char* buffer, int size);
 
 // True for one to four dot-separated parts of 1 to 9 decimal digits ("1.0.2.0"). Only such text
