@@ -63,23 +63,21 @@ class RecordingControl : public ISetupControl {
 };
 
 // Visible framework windows of this process.
+BOOL CALLBACK countHostWindow(HWND hwnd, LPARAM param) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(hwnd, &pid);
+  wchar_t cls[64] = {};
+  GetClassNameW(hwnd, cls, 64);
+  if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) &&
+      std::wstring(cls) == QeWindow::className())
+    ++*reinterpret_cast<int*>(param);
+  return TRUE;
+}
+
 int visibleHostWindows() {
-  struct Count {
-    int n = 0;
-  } count;
-  EnumWindows(
-      [](HWND hwnd, LPARAM param) -> BOOL {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(hwnd, &pid);
-        wchar_t cls[64] = {};
-        GetClassNameW(hwnd, cls, 64);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(hwnd) &&
-            std::wstring(cls) == QeWindow::className())
-          ++reinterpret_cast<Count*>(param)->n;
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
-  return count.n;
+  int count = 0;
+  EnumWindows(&countHostWindow, reinterpret_cast<LPARAM>(&count));
+  return count;
 }
 
 class SetupWindows : public ::testing::Test {
