@@ -106,6 +106,12 @@ SHADOW_SIZE = 36
 SHADOW_DEPTH = 5
 
 
+def mix(a, b, t):
+    """The colour t of the way from a to b (t clamped to 0..1), channel by channel."""
+    t = min(1.0, max(0.0, t))
+    return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
+
+
 def shadow_pixel(x, y):
     n = SHADOW_SIZE
     # Distance from the content's edge, counted outwards (the content starts SHADOW_DEPTH in).

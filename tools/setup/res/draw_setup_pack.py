@@ -16,6 +16,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "gui", "tools"))
 import qepack  # noqa: E402
+from qepack import mix  # noqa: E402
 
 BLUE = (76, 155, 234)
 DEEP = (40, 110, 200)
@@ -23,11 +24,6 @@ WHITE = (255, 255, 255)
 GREY = (204, 204, 204)
 LIGHT = (242, 247, 252)
 ORANGE = (245, 166, 35)
-
-
-def mix(a, b, t):
-    t = min(1.0, max(0.0, t))
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(3))
 
 
 def rgba(c, a=255):

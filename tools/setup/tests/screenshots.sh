@@ -13,12 +13,7 @@ cat >"$work/inner.sh" <<'INNER'
 #!/usr/bin/env bash
 set -euo pipefail
 bin=$1 out=$2 work=$3
-W=/usr/lib/wine/wine64
-S=/usr/lib/wine/wineserver
-$S -k 2>/dev/null || true
-$W regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1
-$S -w
-$W cmd /c exit </dev/null >/dev/null 2>&1 || true
+. "$work/x11-start.sh"
 fail=0
 shoot() {
   local page=$1 size=$2 ready=$work/ready.$1

@@ -12,7 +12,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..",
                                 "gui", "tools"))
-from qepack import encode, write_pack  # noqa: E402
+from qepack import encode, mix, write_pack  # noqa: E402
 
 BLUE = (0x4c, 0x9b, 0xea, 255)
 BLUE_DARK = (0x2f, 0x7c, 0xcc, 255)
@@ -21,10 +21,6 @@ GREY = (0xc8, 0xc8, 0xc8, 255)
 TRACK = (0xe6, 0xe9, 0xee, 255)
 WHITE = (0xff, 0xff, 0xff, 255)
 CLEAR = (0, 0, 0, 0)
-
-
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(4))
 
 
 def inside_rounded(x, y, w, h, r):
