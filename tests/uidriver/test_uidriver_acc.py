@@ -1,31 +1,17 @@
 """uidriver walks a framework window's accessible tree from another process, under Wine."""
 
-import os
-import subprocess
 
 import pytest
 
-from uidriver import UiDriver, UiError
+from conftest import run_test_window
+from uidriver import UiError
 
 WIN = {"root": "AccTestWindow"}
 
 
 @pytest.fixture
-def ui():
-    d = UiDriver(os.environ["TANDREL_WINE_RUN"], os.environ["TANDREL_BIN"])
-    yield d
-    d.stop()
-
-
-@pytest.fixture
 def testwin():
-    exe = os.path.join(os.environ["TANDREL_BIN"], "acc_testwin.exe")
-    proc = subprocess.Popen([os.environ["TANDREL_WINE_RUN"], exe], stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    yield proc
-    if proc.poll() is None:
-        proc.kill()
-        proc.wait()
+    yield from run_test_window("acc_testwin.exe")
 
 
 def names(element):

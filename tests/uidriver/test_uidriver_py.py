@@ -1,29 +1,15 @@
 """The Python face of uidriver against the toolkit's test window, under Wine."""
 
-import os
-import subprocess
 
 import pytest
 
-from uidriver import UiDriver, UiError
-
-
-@pytest.fixture
-def ui():
-    d = UiDriver(os.environ["TANDREL_WINE_RUN"], os.environ["TANDREL_BIN"])
-    yield d
-    d.stop()
+from conftest import run_test_window
+from uidriver import UiError
 
 
 @pytest.fixture
 def testwin():
-    exe = os.path.join(os.environ["TANDREL_BIN"], "soui_testwin.exe")
-    proc = subprocess.Popen([os.environ["TANDREL_WINE_RUN"], exe], stdin=subprocess.DEVNULL,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    yield proc
-    if proc.poll() is None:
-        proc.kill()
-        proc.wait()
+    yield from run_test_window("soui_testwin.exe")
 
 
 def test_drives_the_test_window_by_layout_names(ui, testwin):
