@@ -1,7 +1,8 @@
 # Sourced by the screenshot scripts: a private copy of the test Wine prefix ($WINEPREFIX) under
 # $out, switched to the X11 driver by C:\x11.reg, and removed again on exit. Sets work (the copy
 # is $work/pfx). The caller's part inside its Xvfb sources $work/x11-start.sh first: it imports
-# the switch and sets W (wine64) and S (wineserver). Fails when Xvfb or ImageMagick is missing.
+# the switch, sets W (wine64) and S (wineserver) and defines read_rgb. Fails when Xvfb or
+# ImageMagick is missing.
 command -v xvfb-run >/dev/null || { echo "xvfb-run is missing" >&2; exit 1; }
 command -v import >/dev/null || { echo "ImageMagick (import) is missing" >&2; exit 1; }
 src_prefix=${WINEPREFIX:?the test Wine prefix}
@@ -22,4 +23,10 @@ $S -k 2>/dev/null || true
 $W regedit /S 'C:\x11.reg' </dev/null >/dev/null 2>&1
 $S -w
 $W cmd /c exit </dev/null >/dev/null 2>&1 || true
+# read_rgb FILE X Y: sets r, g and b (0-255) to the colour of that pixel of the picture.
+read_rgb() {
+  local rgb
+  rgb=$(convert "$1" -format '%[fx:int(255*p{'"$2"','"$3"'}.r)],%[fx:int(255*p{'"$2"','"$3"'}.g)],%[fx:int(255*p{'"$2"','"$3"'}.b)]' info:)
+  IFS=, read -r r g b <<<"$rgb"
+}
 START

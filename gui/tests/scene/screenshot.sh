@@ -27,8 +27,7 @@ kill $pid 2>/dev/null || true
 fail=0
 check() {
   local x=$1 y=$2 want=$3 rgb r g b
-  rgb=$(convert "$out/qegui_window.png" -format '%[fx:int(255*p{'"$x"','"$y"'}.r)],%[fx:int(255*p{'"$x"','"$y"'}.g)],%[fx:int(255*p{'"$x"','"$y"'}.b)]' info:)
-  IFS=, read -r r g b <<<"$rgb"
+  read_rgb "$out/qegui_window.png" "$x" "$y"
   case $want in
     red)  [ "$r" -gt 200 ] && [ "$g" -lt 60 ] && [ "$b" -lt 60 ] ;;
     blue) [ "$r" -lt 60 ] && [ "$g" -lt 60 ] && [ "$b" -gt 200 ] ;;

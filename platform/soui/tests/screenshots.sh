@@ -18,9 +18,7 @@ fail=0
 # gold/yellow skins, the white edit frames, the indigo stage.
 check() {
   local png=$1 x=$2 y=$3 want=$4
-  local rgb
-  rgb=$(convert "$png" -format '%[fx:int(255*p{'"$x"','"$y"'}.r)],%[fx:int(255*p{'"$x"','"$y"'}.g)],%[fx:int(255*p{'"$x"','"$y"'}.b)]' info:)
-  IFS=, read -r r g b <<<"$rgb"
+  read_rgb "$png" "$x" "$y"
   case $want in
     gold)  [ "$r" -gt 200 ] && [ "$g" -gt 140 ] && [ "$b" -lt 90 ] ;;
     white) [ "$r" -gt 230 ] && [ "$g" -gt 230 ] && [ "$b" -gt 230 ] ;;

@@ -18,8 +18,7 @@ fail=0
 # check FILE X Y COLOUR: the pixel at (X, Y) of the picture has roughly that colour.
 check() {
   local file=$1 x=$2 y=$3 want=$4 rgb r g b
-  rgb=$(convert "$file" -format '%[fx:int(255*p{'"$x"','"$y"'}.r)],%[fx:int(255*p{'"$x"','"$y"'}.g)],%[fx:int(255*p{'"$x"','"$y"'}.b)]' info:)
-  IFS=, read -r r g b <<<"$rgb"
+  read_rgb "$file" "$x" "$y"
   case $want in
     blue)   [ "$r" -lt 140 ] && [ "$g" -gt 110 ] && [ "$b" -gt 200 ] ;;
     orange) [ "$r" -gt 200 ] && [ "$g" -gt 110 ] && [ "$g" -lt 200 ] && [ "$b" -lt 100 ] ;;
