@@ -36,16 +36,6 @@ class Prefix:
                        stderr=subprocess.DEVNULL, timeout=900)
         shutil.copy(os.path.join(bin_dir, "setup_netsh_recorder.exe"),
                     self.unix(r"C:\windows\system32\netsh.exe"))
-        # A new prefix links the user's shell folders (the desktop among them) to the Linux home
-        # folder, which every prefix shares: the desktop link would land outside this copy. Each
-        # copy gets folders of its own.
-        users = os.path.join(self.path, "drive_c", "users")
-        for user in os.listdir(users):
-            for name in os.listdir(os.path.join(users, user)):
-                folder = os.path.join(users, user, name)
-                if os.path.islink(folder):
-                    os.remove(folder)
-                    os.makedirs(folder)
         self.env = dict(os.environ)
         self.env.update({
             "WINEPREFIX": self.path,
@@ -82,11 +72,14 @@ class Prefix:
         return out.stdout.decode("utf-8").rstrip("\r\n")
 
     def stop(self):
+        """Ends the prefix's programs and removes the copy: each is some 700 MB, and a suite that
+        kept one per case filled the disk of a CI machine part way through."""
         for r in self.runners:
             r.kill()
         subprocess.run([os.path.join(self.scripts, "wine-prefix.sh"), "stop", self.path],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120)
+        shutil.rmtree(self.path, ignore_errors=True)
 
 
 @pytest.fixture
