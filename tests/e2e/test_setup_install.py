@@ -71,6 +71,11 @@ class Prefix:
         assert out.returncode == 0, "cannot read back %r" % (args,)
         return out.stdout.decode("utf-8").rstrip("\r\n")
 
+    def pids_running_from(self, folder):
+        """The processes started from a folder of the prefix (or below it)."""
+        lines = self.readback("processes", folder).splitlines()
+        return {int(line.split("\t")[0]) for line in lines if line}
+
     def stop(self):
         """Ends the prefix's programs and removes the copy: each is some 700 MB, and a suite that
         kept one per case filled the disk of a CI machine part way through."""
@@ -79,6 +84,14 @@ class Prefix:
         subprocess.run([os.path.join(self.scripts, "wine-prefix.sh"), "stop", self.path],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120)
+        # The installer's and the uninstaller's logs outlive the copy, for a failure's reader.
+        users = os.path.join(self.path, "drive_c", "users")
+        for user in os.listdir(users) if os.path.isdir(users) else []:
+            logs = os.path.join(users, user, "AppData", "Roaming", "ZAVire", "Tandrel", "setup")
+            if os.path.isdir(logs):
+                shutil.copytree(logs, os.path.join(os.path.dirname(self.path), "setup-logs", user),
+                                ignore=shutil.ignore_patterns("*.exe", "*.dll"),
+                                dirs_exist_ok=True)
         shutil.rmtree(self.path, ignore_errors=True)
 
 

@@ -29,14 +29,6 @@ def readable(prefix, *args):
         return False
 
 
-def ended(runner, timeout):
-    """The runner's exit code, or None while it still runs after timeout seconds."""
-    try:
-        return runner.wait(timeout)
-    except AssertionError:
-        return None
-
-
 def click(ui, element, **window):
     """A left click posted at the middle of the element's place on the screen."""
     x, y, w, h = element["location"]
@@ -82,15 +74,14 @@ def test_windowed_removal_confirms_waits_for_the_client_and_removes_everything_b
         retry = ui.acc_get("okButton", **prompt)
         assert retry["value"] == "重试"
 
-        # The user closes the client, then retries with a click; a retry that still finds the
-        # client ending brings the prompt back once more.
+        # The user closes the client, then retries with a click. Once the client's process has
+        # left the process list the retry finds no client, and the first stage hands over to its
+        # temporary copy and ends.
         ui.close(LOGIN, pid=client["pid"])
-        ui.wait_gone(layout=LOGIN, pid=client["pid"], timeout=60000)
-        for _ in range(10):
-            click(ui, ui.acc_wait("okButton", timeout=60000, **prompt), **posted)
-            if ended(first, 20) is not None:
-                break
-        assert first.wait(1) == 0
+        wait_until(lambda: client["pid"] not in prefix.pids_running_from(INSTALL), 60,
+                   "the client to end")
+        click(ui, ui.acc_get("okButton", **prompt), **posted)
+        assert first.wait(180) == 0
 
         # The temporary copy shows the progress window and reaches its finish page.
         progress = {"root": PROGRESS, "title": TITLE}

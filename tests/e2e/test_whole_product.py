@@ -24,7 +24,6 @@ import pytest
 from conftest import LIVE_ROOM, LOGIN, MAIN, VoiceSink, installers_in_temp, log_in, \
     offer_update, wait_until
 from test_main_window import go_live
-from test_setup_uninstall import ended
 from test_setup_windows import MAIN as SETUP, start_windowed, type_folder
 from test_setup_install import CSIDL, INSTALL, PRODUCT_KEY, UNINSTALL_KEY, \
     assert_payload_installed, installer_copy, prefix, product_files, unpack_payload, \
@@ -148,11 +147,6 @@ class Scenario:
     def data_folder(self):
         """The per-user data folder (the links' working folder, the setup logs)."""
         return self.prefix.readback("folder", str(CSIDL["appdata"])) + r"\ZAVire\Tandrel"
-
-    def pids_running_from(self, folder):
-        """The processes started from a folder of the prefix (or below it)."""
-        lines = self.prefix.readback("processes", folder).splitlines()
-        return {int(line.split("\t")[0]) for line in lines if line}
 
     def windows_path(self, unix_path):
         """The C: path of a file in this prefix."""
@@ -296,7 +290,7 @@ class Scenario:
         log_lines = len(self.setup_log())
         ui.click(UPDATE, "btnUpdate")
         self.service.wait("http", "installer", version=self.version, timeout=60)
-        wait_until(lambda: self.client_pid not in self.pids_running_from(INSTALL), 120,
+        wait_until(lambda: self.client_pid not in self.prefix.pids_running_from(INSTALL), 120,
                    "the client to end after starting the installer")
         found = installers_in_temp(self.version, self.prefix.path)
         assert len(found) == 1, found
@@ -329,7 +323,7 @@ class Scenario:
         ui.acc_wait("nextButton", root=SETUP, pid=pid, timeout=120000)
         ui.acc_do("closeButton", root=SETUP, pid=pid)
         # It holds the installers' mutex until it has ended.
-        wait_until(lambda: pid not in self.pids_running_from(self.temp_folder()), 60,
+        wait_until(lambda: pid not in self.prefix.pids_running_from(self.temp_folder()), 60,
                    "the windowed installer to end")
         assert self.prefix.run(self.downloaded, ["-silence", INSTALL]) == 0
 
@@ -337,7 +331,7 @@ class Scenario:
         return self.downloaded.rsplit("\\", 1)[0]
 
     def downloaded_installer_pid(self):
-        pids = wait_until(lambda: self.pids_running_from(self.temp_folder()), 60,
+        pids = wait_until(lambda: self.prefix.pids_running_from(self.temp_folder()), 60,
                           "the downloaded installer")
         assert len(pids) == 1, pids
         return pids.pop()
@@ -353,7 +347,7 @@ class Scenario:
         ui.acc_wait("nextButton", root=SETUP, pid=pid, timeout=120000)
         self.shoot_setup(pid, "update_setup_licence.png")
         self.finish_windowed_install(pid, "update_setup_finish.png")
-        wait_until(lambda: pid not in self.pids_running_from(self.temp_folder()), 60,
+        wait_until(lambda: pid not in self.prefix.pids_running_from(self.temp_folder()), 60,
                    "the installer to end")
 
     def reinstall(self):
@@ -401,17 +395,14 @@ class Scenario:
         self.shoot_setup(run.pid, "uninstall_client_runs.png")
         ui.close(LOGIN, pid=self.client_pid)
         ui.wait_gone(layout=LOGIN, pid=self.client_pid, timeout=60000)
-        wait_until(lambda: self.client_pid not in self.pids_running_from(INSTALL), 60,
+        # Once the client's process has left the process list, the retry finds no client and
+        # the first stage hands over to its temporary copy and ends.
+        wait_until(lambda: self.client_pid not in self.prefix.pids_running_from(INSTALL), 60,
                    "the client to end")
-        # A retry that still finds the client ending brings the prompt back once more.
-        for _ in range(10):
-            ui.acc_wait("okButton", root=UNINSTALL_PROMPT, pid=run.pid, timeout=60000)
-            ui.acc_do("okButton", root=UNINSTALL_PROMPT, pid=run.pid)
-            if ended(run, 20) is not None:
-                break
-        assert run.wait(1) == 0
+        ui.acc_do("okButton", root=UNINSTALL_PROMPT, pid=run.pid)
+        assert run.wait(180) == 0
         # The temporary copy: its progress window reaches the finish page, and it ends with 0.
-        copy = wait_until(lambda: self.pids_running_from(self.data_folder()
+        copy = wait_until(lambda: self.prefix.pids_running_from(self.data_folder()
                                                          + r"\setup\uninstall"),
                           60, "the uninstaller's temporary copy")
         assert len(copy) == 1, copy
@@ -429,7 +420,7 @@ class Scenario:
         assert sorted(os.listdir(self.folder)) == sorted(LEFT_IN_INSTALL_FOLDER)
         with open(os.path.join(self.folder, DOCUMENT), "rb") as f:
             assert f.read() == DOCUMENT_TEXT
-        assert not self.pids_running_from(INSTALL)
+        assert not self.prefix.pids_running_from(INSTALL)
 
         def present(key):
             return self.prefix.readback("key", key) == "present"

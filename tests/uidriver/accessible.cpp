@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "inspect.h"
 
@@ -245,20 +246,30 @@ json Poll(const Command& c, F probe, const std::string& what) {
 
 // The default action runs on a thread of its own: an action that opens a modal loop in the
 // window's process must not hold the driver.
+struct ActionCall {
+  Element target;
+  HRESULT hr = E_PENDING;
+  HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  ~ActionCall() { CloseHandle(done); }
+};
+
+// Every acted-on element stays referenced until the driver ends (never released, not even at its
+// exit). An action may end the element's program, and the last release of a remote object is a
+// call into that program: arriving while the program leaves COM, it waits for the program's GUI
+// thread, which waits in Wine's COM teardown for that very call, and the program never ends.
+std::vector<std::shared_ptr<ActionCall>>& KeptActions() {
+  static auto* kept = new std::vector<std::shared_ptr<ActionCall>>();
+  return *kept;
+}
+
 json DoDefault(const Element& e, const Command& c) {
-  struct Call {
-    Element target;
-    HRESULT hr = E_PENDING;
-    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    ~Call() { CloseHandle(done); }
-  };
-  auto call = std::make_shared<Call>();
+  auto call = std::make_shared<ActionCall>();
   call->target = e;
+  KeptActions().push_back(call);
   std::thread([call] {
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     call->hr = call->target.acc->accDoDefaultAction(ChildVar(call->target.child));
     SetEvent(call->done);
-    call->target.acc.reset();
     CoUninitialize();
   }).detach();
   if (WaitForSingleObject(call->done, static_cast<DWORD>(c.num("wait", 5000))) != WAIT_OBJECT_0)

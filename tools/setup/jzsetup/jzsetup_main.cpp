@@ -20,11 +20,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR commandLine, int) {
       WQSetupControl control(WQSetupUI::instance());
       control.startSetup();
       const int loopCode = app.exec();
+      printLog(L"Message loop ended with %d.", loopCode);
       // Without a window the loop returns at once: a silent run's code is the controller's.
       code = control.silent() ? control.exitCode() : loopCode;
       // The controller stops both workers here, before its window side goes.
     }
     WQSetupUI::releaseInstance();
   }
+  printLog(L"Setup end, exit code is %d.", code);
   return code;
 }

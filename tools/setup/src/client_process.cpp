@@ -9,6 +9,7 @@
 namespace {
 const int kQuitRounds = 20;
 const DWORD kQuitPauseMs = 100;
+const DWORD kEndWaitMs = 60000;
 }  // namespace
 
 std::wstring clientExePath(const std::wstring& installDir) {
@@ -59,8 +60,10 @@ void quitApp(DWORD processId) {
   if (WaitForSingleObject(h, 500) == WAIT_TIMEOUT) {
     printLog(L"WQSetupDecompressor::_quitApp, WaitForSingleObject time-out, will terminate "
              L"process.");
-    TerminateProcess(h, 0);
-    WaitForSingleObject(h, 2000);
+    // The client's single-instance mutex goes only with its process, and the module snapshot
+    // stops seeing a process that is still ending: wait for the end itself, or a client started
+    // right after the install finds the old one's mutex and leaves at once.
+    if (TerminateProcess(h, 0)) WaitForSingleObject(h, kEndWaitMs);
   }
   CloseHandle(h);
 }

@@ -133,8 +133,11 @@ void WQMainWindow::onPromptAnswered(QeGraphicsItem* sender, QeEvent* e) {
   QeMessageBox* box = qeCast<QeMessageBox>(sender);
   QeMessageBoxEvent* answer = static_cast<QeMessageBoxEvent*>(e);
   e->setAccepted(true);
+  const bool ok = box && answer->button == box->button(QeMessageBox::Ok);
+  printLog(L"WQMainWindow::onPromptAnswered, current page is %d, answer is %ls", currentPage_,
+           ok ? L"ok" : L"cancel");
   if (currentPage_ != InstallingPage || !box) return;
-  if (answer->button == box->button(QeMessageBox::Ok)) {
+  if (ok) {
     if (control_) control_->forceQuit();
     _resetMouseState();
     return;

@@ -22,8 +22,9 @@ TEST(ClientProcess, FoundOnlyFromTheInstallFolderAndEndedWithExitCodeZero) {
   std::wstring empty = scratchFolder(L"client_none");
   EXPECT_FALSE(findClientProcess(empty, nullptr));
 
+  // Ended, not only out of sight: its single-instance mutex is gone with it.
   EXPECT_TRUE(quitAllClients(install, nullptr));
-  ASSERT_EQ(WaitForSingleObject(mine, 60000), WAIT_OBJECT_0);
+  ASSERT_EQ(WaitForSingleObject(mine, 0), WAIT_OBJECT_0);
   DWORD code = 99;
   GetExitCodeProcess(mine, &code);
   EXPECT_EQ(code, 0u);
