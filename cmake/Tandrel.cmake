@@ -61,9 +61,15 @@ function(tandrel_add_gtest name)
   set_target_properties(${name} PROPERTIES
     CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run-gtest)
   if(TANDREL_RUN_TESTS)
+    # An empty ENVIRONMENT value would vanish from the list and take the next property's name
+    # as its value: the properties after it (a resource lock, RUN_SERIAL) were lost.
+    set(_props TIMEOUT 120)
+    if(T_ENV)
+      list(APPEND _props ENVIRONMENT "${T_ENV}")
+    endif()
     gtest_discover_tests(${name}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 120
-      PROPERTIES TIMEOUT 120 ENVIRONMENT "${T_ENV}" ${T_PROPERTIES})
+      PROPERTIES ${_props} ${T_PROPERTIES})
   endif()
 endfunction()
