@@ -56,7 +56,10 @@ bool WQSetupCore::runApp() {
   // The program is named as the application and quoted on the command line: an unquoted path
   // with blanks would let CreateProcess try "C:\Program.exe" first.
   const std::wstring exe = clientPath();
-  return runProcess(exe, L"\"" + exe + L"\"", productDataPath(), 0, false);
+  if (runProcess(exe, L"\"" + exe + L"\"", productDataPath(), 0, false)) return true;
+  printLog(L"WQSetupCore::runApp, CreateProcess fail, error %lu.",
+           static_cast<unsigned long>(GetLastError()));
+  return false;
 }
 
 void WQSetupCore::setAutoRun(bool on) { setAutoRunValue(installDir_, on); }
