@@ -57,6 +57,10 @@ def test_five_windows_are_photographed_under_xvfb(tmp_path):
     finally:
         subprocess.run([WINESERVER, "-k"], env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run([WINESERVER, "-w"], env=env, stdin=subprocess.DEVNULL,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The copy of the prefix is some 700 MB: it goes with the run.
+        shutil.rmtree(prefix, ignore_errors=True)
     with open(os.path.join(folder, "inner.log"), "wb") as f:
         f.write(run.stdout)
     assert run.returncode == 0, run.stdout.decode("utf-8", "replace")[-6000:]
