@@ -47,6 +47,19 @@ class Prefix:
             "GMESDK_JOURNAL": windows_path(str(tmp_path / "gmesdk.jsonl")),
             "GMESDK_APP_KEYS": json.dumps(APP_KEYS)})
         self.runners = []
+        self.keeper = None
+        self.hold_desktop()
+
+    def hold_desktop(self):
+        """Keeps a program of the test's own on the prefix's desktop for the whole case, as the
+        shell is on Windows. Wine closes a desktop one second after the last thread other than
+        the desktop window's own has left it, and a client that a silent install starts just
+        before it ends must not meet a closing desktop. Called again after the prefix's server
+        was restarted."""
+        if self.keeper is not None:
+            self.keeper.stop()
+        self.keeper = UiDriver(self.wine_run, self.bin_dir, env=self.env)
+        self.keeper.cmd("list")  # a window call puts its thread on the desktop
 
     def unix(self, win_path):
         """The Linux path of a C: path of this prefix."""
@@ -81,6 +94,7 @@ class Prefix:
         kept one per case filled the disk of a CI machine part way through."""
         for r in self.runners:
             r.kill()
+        self.keeper.stop()
         subprocess.run([os.path.join(self.scripts, "wine-prefix.sh"), "stop", self.path],
                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL, timeout=120)
@@ -130,13 +144,16 @@ def installer_copy(prefix, bin_dir, data=None):
     return path
 
 
-def wait_login_window(ui, timeout=180000):
+def wait_login_window(ui, timeout=180000, prefix=None):
     """The login window of the client an install started; on a time-out the error names the
-    windows that were there."""
+    windows that were there and, given the prefix, the processes running from the install
+    folder (a client without a window tells apart from none)."""
     try:
         return ui.wait_window(layout=LOGIN, timeout=timeout)
     except AssertionError as e:
-        raise AssertionError("%s; windows: %r" % (e, ui.cmd("list", check=False, visible="any")))
+        running = prefix.pids_running_from(INSTALL) if prefix else "not asked"
+        raise AssertionError("%s; windows: %r; processes from %s: %r"
+                             % (e, ui.cmd("list", check=False, visible="any"), INSTALL, running))
 
 
 def write_server_ini(folder, service=None):
@@ -223,7 +240,7 @@ def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_lo
     # The client the installer started shows its login window and logs in.
     ui = UiDriver(wine_run, bin_dir, env=prefix.env)
     try:
-        login = wait_login_window(ui)
+        login = wait_login_window(ui, prefix=prefix)
         ui.settext(LOGIN, "ctrlEditId", ACCOUNT[0], pid=login["pid"])
         ui.settext(LOGIN, "ctrlEditPassword", ACCOUNT[1], pid=login["pid"])
         ui.click(LOGIN, "ctrlBtnLogin", pid=login["pid"])
@@ -267,7 +284,7 @@ def test_reinstall_over_the_running_client_ends_it_and_moves_a_held_dll_aside(
     assert prefix.run(setup, ["-silence", INSTALL]) == 0
     ui = UiDriver(wine_run, bin_dir, env=prefix.env)
     try:
-        first = wait_login_window(ui)
+        first = wait_login_window(ui, prefix=prefix)
         # Another program keeps one of the client's libraries loaded from the install folder.
         holder = subprocess.Popen(
             [wine_run, os.path.join(bin_dir, "setup_dll_holder.exe"),
@@ -282,7 +299,7 @@ def test_reinstall_over_the_running_client_ends_it_and_moves_a_held_dll_aside(
             assert os.path.exists(os.path.join(folder, "vqnetwork.dll.old"))
             assert_payload_installed(folder, payload)
             # The reinstall started a client of its own.
-            second = wait_login_window(ui)
+            second = wait_login_window(ui, prefix=prefix)
             assert second["pid"] != first["pid"]
         finally:
             holder.stdin.close()

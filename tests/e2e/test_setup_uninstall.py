@@ -56,7 +56,7 @@ def test_windowed_removal_confirms_waits_for_the_client_and_removes_everything_b
 
     ui = UiDriver(wine_run, bin_dir, env=prefix.env)
     try:
-        client = wait_login_window(ui)  # the client the install started runs from the folder
+        client = wait_login_window(ui, prefix=prefix)  # the client the install started runs from the folder
         first = prefix.start(uninstall_string.strip('"'))
         prompt = {"root": PROMPT, "pid": first.pid}
         posted = {"title": TITLE, "pid": first.pid}

@@ -192,4 +192,4 @@ def test_running_client_prompt_cancel_keeps_everything_and_continue_ends_it_and_
     assert ui.acc_get("runWQCheckbox", root=MAIN, pid=run.pid)["checked"]
     ui.acc_do("finishButton", root=MAIN, pid=run.pid)
     assert run.wait(60) == 0
-    wait_login_window(ui)
+    wait_login_window(ui, prefix=prefix)

@@ -165,7 +165,7 @@ class Scenario:
         deadline = time.monotonic() + timeout / 1000
         while True:
             window = wait_login_window(ui, timeout=max(1000, int((deadline - time.monotonic())
-                                                                  * 1000)))
+                                                                  * 1000)), prefix=self.prefix)
             if window["pid"] != other_than:
                 return window["pid"]
             ui.wait_gone(layout=LOGIN, pid=other_than, timeout=60000)
@@ -497,6 +497,7 @@ def switch_to_x11(prefix, wine_run):
     subprocess.run([wineserver, "-w"], **quiet)
     # The first start after switching the driver still uses the old one.
     subprocess.run([wine_run, "cmd", "/c", "exit"], **quiet)
+    prefix.hold_desktop()
 
 
 def test_whole_product_install_use_update_reinstall_uninstall(scenario, capsys):
