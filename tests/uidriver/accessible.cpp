@@ -54,6 +54,7 @@ class Ref {
 struct Element {
   Ref<IAccessible> acc;
   long child = CHILDID_SELF;
+  HWND window = nullptr;  // the top-level window it was found in
 };
 
 VARIANT ChildVar(long id) {
@@ -194,6 +195,7 @@ bool FindRoot(const Command& c, Element* root, std::string* error) {
     Element e;
     if (!RootOf(h, &e)) continue;
     if (byRoot && !NamedNearTop(e, c.get("root"))) continue;
+    e.window = h;
     *root = e;
     return true;
   }
@@ -217,6 +219,7 @@ bool FindElement(const Command& c, Element* found, std::string* error) {
     return true;
   });
   if (!hit) *error = "element not found: " + want;
+  found->window = root.window;
   return hit;
 }
 
@@ -262,7 +265,25 @@ std::vector<std::shared_ptr<ActionCall>>& KeptActions() {
   return *kept;
 }
 
+// The answers of a call whose server went away before it replied.
+bool ServerGone(HRESULT hr) {
+  return hr == HRESULT_FROM_WIN32(RPC_S_CALL_FAILED) ||
+         hr == HRESULT_FROM_WIN32(RPC_S_SERVER_UNAVAILABLE) || hr == RPC_E_DISCONNECTED ||
+         hr == RPC_E_SERVER_DIED || hr == RPC_E_SERVER_DIED_DNE;
+}
+
 json DoDefault(const Element& e, const Command& c) {
+  // An action may end its program before the answer leaves it (a button that closes the
+  // program): the call then fails although the action ran. Held before the call, the process
+  // tells that apart from a refusal; what the ended program did is the caller's to check (its
+  // exit code).
+  DWORD pid = 0;
+  GetWindowThreadProcessId(e.window, &pid);
+  HANDLE program = pid ? OpenProcess(SYNCHRONIZE, FALSE, pid) : nullptr;
+  struct Closer {
+    HANDLE h;
+    ~Closer() { if (h) CloseHandle(h); }
+  } closer{program};
   auto call = std::make_shared<ActionCall>();
   call->target = e;
   KeptActions().push_back(call);
@@ -274,6 +295,8 @@ json DoDefault(const Element& e, const Command& c) {
   }).detach();
   if (WaitForSingleObject(call->done, static_cast<DWORD>(c.num("wait", 5000))) != WAIT_OBJECT_0)
     return {{"ok", true}, {"pending", true}};
+  if (ServerGone(call->hr) && program && WaitForSingleObject(program, 10000) == WAIT_OBJECT_0)
+    return {{"ok", true}, {"pending", false}, {"programEnded", true}};
   if (call->hr != S_OK) {
     char buf[64];
     snprintf(buf, sizeof buf, "default action refused (0x%08lx)", static_cast<unsigned long>(call->hr));

@@ -7,7 +7,9 @@
 //            [timeout=ms]                       waits until such an element exists and matches
 //   acc-wait-gone <window> name=N [timeout=ms]  waits until no element is named N
 //   acc-do <window> name=N [index=K] [wait=ms]  its default action; the answer comes when the
-//                                               action returns, or "pending" after wait= ms
+//                                               action returns, or "pending" after wait= ms;
+//                                               "programEnded" when the action ended its
+//                                               program before that program answered
 //   acc-set <window> name=N [index=K] value=V   sets its value
 //
 // <window> is chosen as for the other commands (title=, class=, hwnd=, pid=) or by root=R, the

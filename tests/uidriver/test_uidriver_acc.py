@@ -24,7 +24,7 @@ def test_root_is_the_window_widget_with_its_visible_children(ui, testwin):
     tree = ui.acc_tree(depth=1, **WIN)
     # The hidden label is not listed; the button without a name of its own is named by its text.
     assert names(tree) == ["AccTestBackground", "goBtn", "Plain", "offBtn", "agreeBox",
-                           "progress", "pathEdit"]
+                           "progress", "pathEdit", "exitBtn"]
     go = tree["children"][1]
     assert (go["role"], go["value"], go["enabled"], go["defaultAction"]) == (43, "Go", True,
                                                                                "SetFocus")
@@ -82,3 +82,10 @@ def test_closed_window_is_gone_from_the_driver(ui, testwin):
     assert testwin.wait(30) == 0
     with pytest.raises(UiError, match="window not found"):
         ui.acc_get("goBtn", **WIN)
+
+
+def test_an_action_that_ends_its_program_before_answering_counts_as_done(ui, testwin):
+    ui.acc_wait("exitBtn", timeout=60000, **WIN)
+    answer = ui.cmd("acc-do", name="exitBtn", **WIN)
+    assert (answer["pending"], answer.get("programEnded")) == (False, True)
+    assert testwin.wait(30) == 7

@@ -3,7 +3,8 @@
 // button "goBtn" (text "Go") that sets the progress bar "progress" from 0.45 to 1, a button
 // without a name of its own (text "Plain"), a disabled button "offBtn", a check box "agreeBox"
 // (text "I agree"), a hidden label "hiddenLabel" and an edit "pathEdit" (at most 12 width
-// units, "C:\Apps"). The window closes itself after two minutes (or the milliseconds given as
+// units, "C:\Apps") and a push button "exitBtn" (text "Exit") that ends the program at once
+// from its click handler with exit code 7. The window closes itself after two minutes (or the milliseconds given as
 // the argument); the exit code is 0.
 #include <windows.h>
 
@@ -31,6 +32,8 @@ struct TestWindow : QeReceiverAnchor {
     progress->value = 1;
     progress->updateBar();
   }
+  // Ends the program inside the click, before a caller in another process gets its answer.
+  void exitClicked(QeGraphicsItem*, QeEvent*) { ExitProcess(7); }
   void expired() {
     lifetime.stop();
     window->close();
@@ -85,6 +88,9 @@ int main(int argc, char** argv) {
   hidden->setAccessibleName(QeString(L"hiddenLabel"));
   hidden->setText(QeString(L"hidden"));
   hidden->setVisible(false);
+  QePushButton* exit = button(w, L"exitBtn", L"Exit", 200, 100);
+  exit->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), &t,
+                                  &TestWindow::exitClicked);
 
   w->show(SW_SHOWNOACTIVATE);
   t.lifetime.expired.connect(&t, &TestWindow::expired);
