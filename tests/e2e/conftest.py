@@ -7,6 +7,7 @@ import json
 import os
 import queue
 import shutil
+import signal
 import socket
 import subprocess
 import sys
@@ -29,6 +30,24 @@ APP_KEYS = {"1400000001": "Tst1Key2Abc3Def4", "1400000002": "Tst2Key5Ghi6Jkl7"}
 LOGIN = "XML_LoginWnd"
 MAIN = "XML_MAINWND"
 LIVE_ROOM = 4321
+
+
+# Wine's server kills a program's Unix process with SIGKILL when it outlives the program's last
+# thread by a short grace period. On a loaded machine that happens after complete runs too, and
+# the program's own exit code is lost: wine-run execs the loader (-9), a shell reports 128 + 9.
+KILLED_BY_WINE = (-signal.SIGKILL, 128 + signal.SIGKILL)
+
+
+def run_query(command, env, timeout=120):
+    """Runs a Windows program that only reads (a registry value, a folder, the processes) and
+    returns its exit code and standard output. A run that ended in SIGKILL is taken once more:
+    asking twice changes nothing, and the kill hides whether the first run found what it read."""
+    for _ in range(2):
+        out = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, timeout=timeout)
+        if out.returncode not in KILLED_BY_WINE:
+            break
+    return out.returncode, out.stdout
 
 
 def windows_path(path):

@@ -12,7 +12,7 @@ import subprocess
 import pytest
 
 from conftest import ACCOUNT, APP_KEYS, LOGIN, MACHINE_ID, MAIN, Client, UiDriver, \
-    wait_until, windows_path
+    run_query, wait_until, windows_path
 from tandrel_service.testkit import TEST_SECRET
 from pe_image import payload_of
 
@@ -77,12 +77,16 @@ class Prefix:
         """Runs a Windows program to its end; its whole (signed) exit code."""
         return self.start(program, args, runner_args).wait(timeout)
 
+    def query(self, *args):
+        """setup_readback's exit code and answer for one item of the prefix."""
+        code, out = run_query([self.wine_run, os.path.join(self.bin_dir, "setup_readback.exe")]
+                              + list(args), self.env)
+        return code, out.decode("utf-8").rstrip("\r\n")
+
     def readback(self, *args):
-        out = subprocess.run([self.wine_run, os.path.join(self.bin_dir, "setup_readback.exe")]
-                             + list(args), env=self.env, stdin=subprocess.DEVNULL,
-                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=120)
-        assert out.returncode == 0, "cannot read back %r" % (args,)
-        return out.stdout.decode("utf-8").rstrip("\r\n")
+        code, out = self.query(*args)
+        assert code == 0, "cannot read back %r (exit code %d)" % (args, code)
+        return out
 
     def pids_running_from(self, folder):
         """The processes started from a folder of the prefix (or below it)."""

@@ -22,11 +22,7 @@ DOCUMENT = "报告.docx"
 
 def readable(prefix, *args):
     """Whether setup_readback can read the item (a registry value, a link)."""
-    try:
-        prefix.readback(*args)
-        return True
-    except AssertionError:
-        return False
+    return prefix.query(*args)[0] == 0
 
 
 def click(ui, element, **window):

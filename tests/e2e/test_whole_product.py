@@ -428,10 +428,7 @@ class Scenario:
         assert present(PRODUCT_KEY) == left["product key"], form
         assert present(UNINSTALL_KEY) == left["uninstall entry"], form
         # No auto-run value: a silent install does not write it, a windowed removal deletes it.
-        assert subprocess.run([self.wine_run, os.path.join(self.bin_dir, "setup_readback.exe"),
-                               "reg", RUN_KEY, "Tandrel"], env=self.prefix.env,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=subprocess.DEVNULL, timeout=120).returncode == 1
+        assert self.prefix.query("reg", RUN_KEY, "Tandrel")[0] == 1
         for where, name in LINKS:
             link = self.prefix.unix(self.prefix.readback("folder", str(CSIDL[where])) + "\\"
                                     + name)

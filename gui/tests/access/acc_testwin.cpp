@@ -4,8 +4,8 @@
 // without a name of its own (text "Plain"), a disabled button "offBtn", a check box "agreeBox"
 // (text "I agree"), a hidden label "hiddenLabel" and an edit "pathEdit" (at most 12 width
 // units, "C:\Apps") and a push button "exitBtn" (text "Exit") that ends the program at once
-// from its click handler with exit code 7. The window closes itself after two minutes (or the milliseconds given as
-// the argument); the exit code is 0.
+// from its click handler with exit code 7. The window closes itself after two minutes (or the
+// milliseconds given as the argument); the exit code is 0.
 #include <windows.h>
 
 #include <cstdlib>
@@ -88,8 +88,8 @@ int main(int argc, char** argv) {
   hidden->setAccessibleName(QeString(L"hiddenLabel"));
   hidden->setText(QeString(L"hidden"));
   hidden->setVisible(false);
-  QePushButton* exit = button(w, L"exitBtn", L"Exit", 200, 100);
-  exit->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), &t,
+  QePushButton* exitButton = button(w, L"exitBtn", L"Exit", 200, 100);
+  exitButton->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), &t,
                                   &TestWindow::exitClicked);
 
   w->show(SW_SHOWNOACTIVATE);

@@ -1,0 +1,39 @@
+"""The e2e harness's runner of read-only Windows programs: a run that Wine's server killed is
+taken once more, and every other ending is kept as it came."""
+
+import os
+import stat
+
+import pytest
+
+from conftest import run_query
+
+# A stand-in for a Windows program: run k (counted in a file) follows the k-th step of its plan,
+# "kill" (SIGKILL to itself after printing) or "<exit code>".
+STAND_IN = """#!/bin/sh
+n=$(($(cat "$1" 2>/dev/null || echo 0) + 1))
+echo $n > "$1"
+step=$(echo "$2" | cut -d, -f$n)
+echo "answer $n"
+[ "$step" = kill ] && kill -KILL $$
+exit "$step"
+"""
+
+
+@pytest.mark.parametrize("plan, code, answer, runs", [
+    ("kill,0", 0, "answer 2", 2),     # killed after its run: asked once more
+    ("137,0", 0, "answer 2", 2),      # the same kill, reported by a shell
+    ("kill,kill", -9, "answer 2", 2), # killed again: the kill stays and the caller fails
+    ("0", 0, "answer 1", 1),
+    ("1,0", 1, "answer 1", 1),        # a refusal is an answer, never asked again
+    ("2,0", 2, "answer 1", 1),
+])
+def test_a_query_killed_by_wine_is_asked_once_more_and_nothing_else_is(
+        tmp_path, plan, code, answer, runs):
+    program = tmp_path / "stand-in"
+    program.write_text(STAND_IN)
+    program.chmod(program.stat().st_mode | stat.S_IXUSR)
+    counter = tmp_path / "runs"
+    got_code, out = run_query([str(program), str(counter), plan], dict(os.environ))
+    assert (got_code, out.decode().strip()) == (code, answer)
+    assert int(counter.read_text()) == runs
