@@ -61,6 +61,12 @@ for ((i = 1; i <= runs; i++)); do
   echo "soak: run $i/$runs: $summary ($(($(date +%s) - start)) s)"
   if [ "$rc" != 0 ] || [ -n "$failed" ]; then
     failed_runs=$((failed_runs + 1))
+    # The next run wipes the end-to-end cases' folders: keep their logs (the product's, the
+    # installer's and the uninstaller's) beside this run's.
+    mkdir -p "$logs/run-$i-e2e-logs"
+    (cd "$build_root/win64/tests/e2e" &&
+      find . -path './*_tmp/*' -name '*.log' -exec cp --parents {} "$logs/run-$i-e2e-logs" \; \
+        2>/dev/null) || true
     if [ -n "$failed" ]; then
       printf '%s\n' "$failed" | sed 's/^/soak:   /'
       printf '%s\n' "$failed" | sed 's/ (.*//' >>"$logs/failures"
