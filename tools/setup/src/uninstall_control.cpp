@@ -89,8 +89,10 @@ void WQUninstallControl::onClientRunning() {
 }
 
 void WQUninstallControl::onCheckPassed() {
-  if (ui_) ui_->closePrompt();
+  // The copy is started before the prompt closes: closing it ends the message loop, and the
+  // controller and its core are taken down right after, while this worker would still use them.
   core_->prepareUninstall();
+  if (ui_) ui_->closePrompt();
 }
 
 void WQUninstallControl::onProgress(const std::wstring& name, int index, int count) {

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "setup/install_actions.h"
@@ -382,6 +383,47 @@ TEST(UninstallControl, WindowedDeleteShowsProgressThenRemovesRegistrationsBefore
   EXPECT_FALSE(runValueExists());
   EXPECT_FALSE(fileExists(install));
   EXPECT_EQ(readAll(L"C:\\netsh_record.txt"), expectedNetshLine(install));
+}
+
+// The real window side ends the message loop once the prompt closes, and the controller is taken
+// down right after: whatever the prompt's closing records is all the first stage did.
+class ClosingUI : public RecordingUI {
+public:
+  ClosingUI() : closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~ClosingUI() override { CloseHandle(closed_); }
+  void closePrompt() override {
+    RecordingUI::closePrompt();
+    foldersAtClose = copyFolders();
+    SetEvent(closed_);
+  }
+  bool waitClosed(DWORD ms) { return WaitForSingleObject(closed_, ms) == WAIT_OBJECT_0; }
+
+  std::vector<std::wstring> foldersAtClose;
+
+private:
+  HANDLE closed_;
+};
+
+TEST(UninstallControl, APassingCheckStartsTheCopyBeforeThePromptCloses) {
+  const std::wstring install = scratchFolder(L"confirmed install");
+  ClosingUI ui;
+  const std::vector<std::wstring> before = copyFolders();
+  {
+    WQUninstallControl control(&ui);
+    control.core().setPath(install);
+    control.core().setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+    control.onConfirm();  // no client runs from the folder: the check passes
+    ASSERT_TRUE(ui.waitClosed(60000));
+  }
+  EXPECT_EQ(ui.promptsClosed, 1);
+  EXPECT_EQ(ui.clientRunning, 0);
+  std::vector<std::wstring> started;
+  for (const std::wstring& f : ui.foldersAtClose)
+    if (std::find(before.begin(), before.end(), f) == before.end()) started.push_back(f);
+  ASSERT_EQ(started.size(), 1u) << "no new copy when the prompt closed";
+  const std::wstring copy = copiesFolder() + started[0] + L"\\uninstall.exe";
+  ASSERT_TRUE(waitForRecord(copiesFolder() + started[0] + L"\\started.txt"));
+  ASSERT_TRUE(waitProgramEnded(copy, 30000));  // an ended copy's folder can go
 }
 
 TEST(UninstallControl, DeleteModelsRefuseAFolderWithoutTheProductBeforeAnyWindow) {
