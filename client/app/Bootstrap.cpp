@@ -6,6 +6,7 @@
 #include "login/LoginNetwork.h"
 #include "NamedIds.h"
 #include "room/RoomLizard.h"
+#include "LogStream.h"
 #include "log/WriteLog.h"
 #include "../windows/LoginDlg.h"
 #include "../windows/MainDlg.h"
@@ -64,6 +65,11 @@ int runClient(CApplication* app) {
 
   CLoginDlg* loginDlg = new CLoginDlg(0, 0, 0, 0);
   INT_PTR code = loginDlg->DoModal(nullptr);
+  // The client's log is all a user's report brings: say how the first window ended.
+  if (code == -1)
+    LOG_LINE(1) << "Login window not created, error " << static_cast<unsigned long>(::GetLastError());
+  else
+    LOG_LINE(1) << "Login window ended with " << static_cast<long long>(code);
   if (code != 1) {
     // Closed without a login (0), or the layout could not be built (-1).
     delete loginDlg;
