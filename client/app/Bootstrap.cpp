@@ -67,7 +67,8 @@ int runClient(CApplication* app) {
   INT_PTR code = loginDlg->DoModal(nullptr);
   // The client's log is all a user's report brings: say how the first window ended.
   if (code == -1)
-    LOG_LINE(1) << "Login window not created, error " << static_cast<unsigned long>(::GetLastError());
+    LOG_LINE(1) << "Login window not created, error "
+                << static_cast<unsigned long>(::GetLastError());
   else
     LOG_LINE(1) << "Login window ended with " << static_cast<long long>(code);
   if (code != 1) {

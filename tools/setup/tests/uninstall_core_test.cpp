@@ -386,7 +386,7 @@ TEST(UninstallControl, WindowedDeleteShowsProgressThenRemovesRegistrationsBefore
 }
 
 // The real window side ends the message loop once the prompt closes, and the controller is taken
-// down right after: whatever the prompt's closing records is all the first stage did.
+// down right after: what exists when the prompt closes is all the first stage gets to do.
 class ClosingUI : public RecordingUI {
 public:
   ClosingUI() : closed_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
@@ -421,9 +421,9 @@ TEST(UninstallControl, APassingCheckStartsTheCopyBeforeThePromptCloses) {
   for (const std::wstring& f : ui.foldersAtClose)
     if (std::find(before.begin(), before.end(), f) == before.end()) started.push_back(f);
   ASSERT_EQ(started.size(), 1u) << "no new copy when the prompt closed";
-  const std::wstring copy = copiesFolder() + started[0] + L"\\uninstall.exe";
-  ASSERT_TRUE(waitForRecord(copiesFolder() + started[0] + L"\\started.txt"));
-  ASSERT_TRUE(waitProgramEnded(copy, 30000));  // an ended copy's folder can go
+  const std::wstring folder = copiesFolder() + started[0] + L"\\";
+  ASSERT_TRUE(waitForRecord(folder + L"started.txt"));
+  ASSERT_TRUE(waitProgramEnded(folder + L"uninstall.exe", 30000));  // an ended copy's folder can go
 }
 
 TEST(UninstallControl, DeleteModelsRefuseAFolderWithoutTheProductBeforeAnyWindow) {
