@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "process_start.h"
 #include "qegui/mempool.h"
 
 namespace {
@@ -50,8 +51,7 @@ DWORD runProbe(const wchar_t* extra) {
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-    return 0xFFFFFFFF;
+  if (!testsupport::startProcess(nullptr, cmd, FALSE, &si, &pi)) return 0xFFFFFFFF;
   WaitForSingleObject(pi.hProcess, 60000);
   DWORD code = 0xFFFFFFFF;
   GetExitCodeProcess(pi.hProcess, &code);

@@ -12,6 +12,8 @@
 #include <cwchar>
 #include <string>
 
+#include "process_start.h"
+
 static HANDLE g_process = nullptr;
 
 static DWORD WINAPI watchInput(void*) {
@@ -55,17 +57,9 @@ int wmain(int argc, wchar_t** argv) {
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  // Wine answers ERROR_INTERNAL_ERROR when the new process died in Wine's own start-up, before
-  // any of its code ran (the prefix's server, loaded by the rest of the suite, does that now and
-  // then): such a start is tried once more. Every other failure is the program's own.
-  BOOL started = FALSE;
-  for (int attempt = 0; attempt < 2 && !started; ++attempt) {
-    std::wstring commandLine = line;  // CreateProcessW may write into it
-    started = CreateProcessW(argv[1], &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                             nullptr, &si, &pi);
-    if (!started && GetLastError() != ERROR_INTERNAL_ERROR) break;
-  }
-  if (!started) {
+  // A start that died in Wine's own start-up is tried once more; every other failure is the
+  // program's own.
+  if (!testsupport::startProcess(argv[1], line, FALSE, &si, &pi)) {
     printf("start failed %lu\n", GetLastError());
     return 1;
   }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "process_start.h"
 #include "test_support.h"
 
 using nlohmann::json;
@@ -29,9 +30,7 @@ Proc Start(const std::wstring& cmd, HANDLE in = nullptr, HANDLE out = nullptr) {
     si.hStdError = GetStdHandle(STD_ERROR_HANDLE);
   }
   Proc p;
-  std::wstring line = cmd;
-  p.ok = CreateProcessW(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si,
-                        &p.pi) != 0;
+  p.ok = testsupport::startProcess(nullptr, cmd, TRUE, &si, &p.pi) != 0;
   return p;
 }
 

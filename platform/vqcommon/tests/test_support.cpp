@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "process_start.h"
+
 namespace vqtest {
 
 namespace {
@@ -78,15 +80,10 @@ std::wstring ProgramFolder() {
 
 long RunAndWait(const std::wstring& exe, const std::wstring& args) {
   std::wstring cmd = L"\"" + exe + L"\" " + args;
-  std::vector<wchar_t> buf(cmd.begin(), cmd.end());
-  buf.push_back(0);
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(exe.c_str(), buf.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi)) {
-    return -1;
-  }
+  if (!testsupport::startProcess(exe.c_str(), cmd, FALSE, &si, &pi)) return -1;
   WaitForSingleObject(pi.hProcess, 60000);
   DWORD code = 0;
   GetExitCodeProcess(pi.hProcess, &code);

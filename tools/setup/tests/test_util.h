@@ -1,8 +1,11 @@
 // Small helpers of the setup tests: scratch folders and whole-file reads and writes.
 #pragma once
+#include <gtest/gtest.h>
 #include <windows.h>
+
 #include <string>
 
+#include "process_start.h"
 #include "setup/file_ops.h"
 #include "setup/setup_paths.h"
 
@@ -64,7 +67,11 @@ inline std::wstring standinPath() {
 // Starts a copy of the stand-in client as <folder><name> and waits until it runs.
 inline HANDLE startProgramAs(const std::wstring& folder, const std::wstring& name) {
   std::wstring exe = folder + name;
-  if (!CopyFileW(standinPath().c_str(), exe.c_str(), FALSE)) return nullptr;
+  if (!CopyFileW(standinPath().c_str(), exe.c_str(), FALSE)) {
+    ADD_FAILURE() << "cannot copy the stand-in to " << toMultiByte(exe.c_str(), -1, CP_UTF8)
+                  << ", error " << GetLastError();
+    return nullptr;
+  }
   wchar_t eventName[64];
   static LONG serial = 0;
   wsprintfW(eventName, L"setup_standin_ready_%lu_%ld", GetCurrentProcessId(),
@@ -74,8 +81,9 @@ inline HANDLE startProgramAs(const std::wstring& folder, const std::wstring& nam
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi)) {
+  if (!testsupport::startProcess(exe.c_str(), cmd, FALSE, &si, &pi)) {
+    ADD_FAILURE() << "cannot start " << toMultiByte(exe.c_str(), -1, CP_UTF8) << ", error "
+                  << GetLastError();
     CloseHandle(ready);
     return nullptr;
   }

@@ -145,9 +145,7 @@ DWORD runAndWait(const std::wstring& exe, const std::wstring& args, DWORD ms) {
   STARTUPINFOW si = {};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
-  if (!CreateProcessW(exe.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                      &pi))
-    return 0xDEAD;
+  if (!testsupport::startProcess(exe.c_str(), cmd, FALSE, &si, &pi)) return 0xDEAD;
   DWORD code = 0xBEEF;
   if (WaitForSingleObject(pi.hProcess, ms) == WAIT_OBJECT_0) GetExitCodeProcess(pi.hProcess, &code);
   CloseHandle(pi.hThread);
