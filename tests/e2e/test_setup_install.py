@@ -151,13 +151,16 @@ def installer_copy(prefix, bin_dir, data=None):
 def wait_login_window(ui, timeout=180000, prefix=None):
     """The login window of the client an install started; on a time-out the error names the
     windows that were there and, given the prefix, the processes running from the install
-    folder (a client without a window tells apart from none)."""
+    folder (a client without a window tells apart from none) and what the prefix's desktop
+    keeper sees (another desktop window than the driver's: the two are on different desktops)."""
     try:
         return ui.wait_window(layout=LOGIN, timeout=timeout)
     except AssertionError as e:
         running = prefix.pids_running_from(INSTALL) if prefix else "not asked"
-        raise AssertionError("%s; windows: %r; processes from %s: %r"
-                             % (e, ui.cmd("list", check=False, visible="any"), INSTALL, running))
+        keeper = prefix.keeper.cmd("list", check=False, visible="any") if prefix else "not asked"
+        raise AssertionError("%s; windows: %r; processes from %s: %r; the keeper's view: %r"
+                             % (e, ui.cmd("list", check=False, visible="any"), INSTALL, running,
+                                keeper))
 
 
 def write_server_ini(folder, service=None):

@@ -2,6 +2,12 @@
 
 #include <commctrl.h>
 
+std::string Hex(HWND h) {
+  char buf[32];
+  snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h)));
+  return buf;
+}
+
 namespace {
 constexpr UINT kTimeout = 3000;
 
@@ -9,12 +15,6 @@ LRESULT Ask(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   DWORD_PTR r = 0;
   if (!SendMessageTimeoutW(h, msg, wp, lp, SMTO_ABORTIFHUNG, kTimeout, &r)) return -1;
   return static_cast<LRESULT>(r);
-}
-
-std::string Hex(HWND h) {
-  char buf[32];
-  snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(h)));
-  return buf;
 }
 
 nlohmann::json Rect(HWND h) {

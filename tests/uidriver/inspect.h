@@ -23,6 +23,9 @@ struct WindowFilter {
 
 WindowFilter FilterFrom(const Command& c);
 std::vector<HWND> FindTopWindows(const WindowFilter& f);
+// A window handle as the answers write it: "0x" and lower-case hexadecimal.
+std::string Hex(HWND h);
+
 nlohmann::json DescribeWindow(HWND h);
 
 // The toolkit's child control of host named name (window property "soui.name").

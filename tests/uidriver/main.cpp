@@ -7,7 +7,7 @@
 // Windows are chosen by layout=, title=, class=, hwnd= and pid= (visible ones unless
 // visible=any); controls by name= (the layout name the toolkit puts on each control).
 //
-//   list                                  top-level windows
+//   list                                  top-level windows and the desktop window
 //   wait-window <window> [timeout=ms]     waits until it exists
 //   wait-gone <window> [timeout=ms]       waits until it is gone or hidden
 //   controls <window>                     named controls and their state
@@ -104,7 +104,9 @@ json Run(const Command& c) {
     WindowFilter f = FilterFrom(c);
     json list = json::array();
     for (HWND h : FindTopWindows(f)) list.push_back(DescribeWindow(h));
-    return {{"ok", true}, {"windows", list}};
+    // The desktop window tells drivers on two desktops of one name apart: Wine gives a new
+    // desktop to programs that open the name after the old desktop was closed.
+    return {{"ok", true}, {"windows", list}, {"desktop", Hex(GetDesktopWindow())}};
   }
   if (v == "wait-window") {
     return WaitFor(c, 10000, [&]() -> json {

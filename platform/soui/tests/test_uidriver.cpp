@@ -2,6 +2,7 @@
 // process's toolkit window.
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -164,6 +165,11 @@ TEST(UiDriverTest, ReportsMalformedCommandsAndMissingWindows) {
   EXPECT_EQ(a[4]["error"], "unterminated quote");
   EXPECT_TRUE(a[5]["ok"].get<bool>());
   EXPECT_TRUE(a[5]["windows"].is_array());
+  // A driver this test started is on the test's own desktop.
+  char desktop[32];
+  snprintf(desktop, sizeof desktop, "0x%llx",
+           static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(GetDesktopWindow())));
+  EXPECT_EQ(a[5]["desktop"], desktop);
   EXPECT_EQ(exitCode, 1u);
 }
 
