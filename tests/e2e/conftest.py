@@ -40,12 +40,17 @@ KILLED_BY_WINE = (-signal.SIGKILL, 128 + signal.SIGKILL)
 
 def run_query(command, env, timeout=120):
     """Runs a Windows program that only reads (a registry value, a folder, the processes) and
-    returns its exit code and standard output. A run that ended in SIGKILL is taken once more:
-    asking twice changes nothing, and the kill hides whether the first run found what it read."""
+    returns its exit code and standard output. Asking twice changes nothing, so two endings that
+    may be Wine's rather than the program's are taken once more: a run that ended in SIGKILL (the
+    kill hides whether it found what it read), and a failure with no answer on standard output (a
+    death in Wine's own start-up, before any of the program's code ran, looks so; Wine may have
+    said why on standard error). A failure that comes twice stays the answer."""
     for _ in range(2):
         out = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, timeout=timeout)
-        if out.returncode not in KILLED_BY_WINE:
+        killed = out.returncode in KILLED_BY_WINE
+        silent_failure = out.returncode != 0 and not out.stdout
+        if not killed and not silent_failure:
             break
     return out.returncode, out.stdout
 

@@ -1,5 +1,6 @@
-"""The e2e harness's runner of read-only Windows programs: a run that Wine's server killed is
-taken once more, and every other ending is kept as it came."""
+"""The e2e harness's runner of read-only Windows programs: a run that Wine's server killed, or a
+failure with no answer on standard output (a death in Wine's start-up), is taken once more;
+every other ending is kept as it came."""
 
 import os
 import stat
@@ -9,11 +10,17 @@ import pytest
 from conftest import run_query
 
 # A stand-in for a Windows program: run k (counted in a file) follows the k-th step of its plan,
-# "kill" (SIGKILL to itself after printing) or "<exit code>".
+# "kill" (SIGKILL to itself after printing), "<exit code>" after printing, "silent<exit code>"
+# without printing anything, or "err<exit code>" after a line on standard error only (as Wine
+# writes when a start fails).
 STAND_IN = """#!/bin/sh
 n=$(($(cat "$1" 2>/dev/null || echo 0) + 1))
 echo $n > "$1"
 step=$(echo "$2" | cut -d, -f$n)
+case "$step" in
+  silent*) exit "${step#silent}" ;;
+  err*) echo "no such value" >&2; exit "${step#err}" ;;
+esac
 echo "answer $n"
 [ "$step" = kill ] && kill -KILL $$
 exit "$step"
@@ -27,8 +34,12 @@ exit "$step"
     ("0", 0, "answer 1", 1),
     ("1,0", 1, "answer 1", 1),        # a refusal is an answer, never asked again
     ("2,0", 2, "answer 1", 1),
+    ("silent1,0", 0, "answer 2", 2),  # died before writing anything: asked once more
+    ("silent1,silent1", 1, "", 2),    # the same twice: the failure stays
+    ("silent0,1", 0, "", 1),          # nothing found is an answer
+    ("err1,0", 0, "answer 2", 2),     # the same with Wine's words on standard error
 ])
-def test_a_query_killed_by_wine_is_asked_once_more_and_nothing_else_is(
+def test_a_query_killed_by_wine_or_dead_before_writing_is_asked_once_more_and_nothing_else_is(
         tmp_path, plan, code, answer, runs):
     program = tmp_path / "stand-in"
     program.write_text(STAND_IN)
