@@ -68,8 +68,9 @@ inline std::wstring standinPath() {
 inline HANDLE startProgramAs(const std::wstring& folder, const std::wstring& name) {
   std::wstring exe = folder + name;
   if (!CopyFileW(standinPath().c_str(), exe.c_str(), FALSE)) {
+    const DWORD error = GetLastError();
     ADD_FAILURE() << "cannot copy the stand-in to " << toMultiByte(exe.c_str(), -1, CP_UTF8)
-                  << ", error " << GetLastError();
+                  << ", error " << error;
     return nullptr;
   }
   wchar_t eventName[64];
@@ -82,8 +83,9 @@ inline HANDLE startProgramAs(const std::wstring& folder, const std::wstring& nam
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   if (!testsupport::startProcess(exe.c_str(), cmd, FALSE, &si, &pi)) {
+    const DWORD error = GetLastError();
     ADD_FAILURE() << "cannot start " << toMultiByte(exe.c_str(), -1, CP_UTF8) << ", error "
-                  << GetLastError();
+                  << error;
     CloseHandle(ready);
     return nullptr;
   }
