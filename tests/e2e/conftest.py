@@ -7,7 +7,6 @@ import json
 import os
 import queue
 import shutil
-import signal
 import socket
 import subprocess
 import sys
@@ -32,25 +31,27 @@ MAIN = "XML_MAINWND"
 LIVE_ROOM = 4321
 
 
-# Wine's server kills a program's Unix process with SIGKILL when it outlives the program's last
-# thread by a short grace period. On a loaded machine that happens after complete runs too, and
-# the program's own exit code is lost: wine-run execs the loader (-9), a shell reports 128 + 9.
-KILLED_BY_WINE = (-signal.SIGKILL, 128 + signal.SIGKILL)
+# The exit codes a read-only query program gives itself: 0 (the answer follows), 1 (the item
+# cannot be read), 2 (usage). Any other ending is its run's, not its answer: Wine's server kills a
+# Unix process that outlives the program's last thread by a short grace period with SIGKILL (-9
+# through wine-run's exec, 128 + 9 through a shell), and on a loaded machine a run that had printed
+# its whole answer once ended with 127.
+QUERY_CODES = (0, 1, 2)
 
 
 def run_query(command, env, timeout=120):
     """Runs a Windows program that only reads (a registry value, a folder, the processes) and
     returns its exit code and standard output. Asking twice changes nothing, so two endings that
-    may be Wine's rather than the program's are taken once more: a run that ended in SIGKILL (the
+    are not the program's answer are taken once more: an exit code the program never gives (a
     kill hides whether it found what it read), and a failure with no answer on standard output (a
     death in Wine's own start-up, before any of the program's code ran, looks so; Wine may have
     said why on standard error). A failure that comes twice stays the answer."""
     for _ in range(2):
         out = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, timeout=timeout)
-        killed = out.returncode in KILLED_BY_WINE
+        not_its_own = out.returncode not in QUERY_CODES
         silent_failure = out.returncode != 0 and not out.stdout
-        if not killed and not silent_failure:
+        if not not_its_own and not silent_failure:
             break
     return out.returncode, out.stdout
 
