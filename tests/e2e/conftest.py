@@ -68,18 +68,31 @@ class Client:
                  cwd=None):
         if program is None:
             program = windows_path(os.path.join(app_dir, "Tandrel.exe"))
-        self.proc = subprocess.Popen(
-            [wine_run, os.path.join(bin_dir, "exitcode.exe")] + list(runner_args)
-            + [program] + list(args),
-            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env,
-            cwd=cwd)
-        self.lines = queue.Queue()
-        threading.Thread(target=self._read, daemon=True).start()
-        first = self._line(60)
+        # The runner writes "pid N" as soon as the program has started. A runner that failed
+        # without writing anything died in Wine's own start-up, before any of its code ran (a
+        # loaded prefix server does that now and then), so nothing was started: start it once
+        # more. Every other first answer is the runner's and stands.
+        for attempt in range(2):
+            self.proc = subprocess.Popen(
+                [wine_run, os.path.join(bin_dir, "exitcode.exe")] + list(runner_args)
+                + [program] + list(args),
+                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                env=env, cwd=cwd)
+            self.lines = queue.Queue()
+            threading.Thread(target=self._read, daemon=True).start()
+            first = self._line(60)
+            if first or attempt == 1 or not self._died_silently():
+                break
         if not first.startswith("pid "):
             raise AssertionError("the client did not start: %r" % first)
         self.pid = int(first.split()[1])
         self.code = None
+
+    def _died_silently(self):
+        try:
+            return self.proc.wait(timeout=60) != 0
+        except subprocess.TimeoutExpired:
+            return False
 
     def _read(self):
         for raw in self.proc.stdout:
