@@ -49,9 +49,9 @@ def run_query(command, env, timeout=120):
     for _ in range(2):
         out = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, timeout=timeout)
-        not_its_own = out.returncode not in QUERY_CODES
+        its_own = out.returncode in QUERY_CODES
         silent_failure = out.returncode != 0 and not out.stdout
-        if not not_its_own and not silent_failure:
+        if its_own and not silent_failure:
             break
     return out.returncode, out.stdout
 
