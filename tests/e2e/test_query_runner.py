@@ -3,22 +3,15 @@ program never gives (Wine's server killed it, or its run ended otherwise), or a 
 answer on standard output (a death in Wine's start-up), is taken once more; every other ending
 is kept as it came."""
 
-import os
-import stat
-
 import pytest
 
 from conftest import run_query
+from stand_in import StandIn
 
-# A stand-in for a Windows program: run k (counted in a file) follows the k-th step of its plan,
-# "kill" (SIGKILL to itself after printing), "<exit code>" after printing, "silent<exit code>"
-# without printing anything, or "err<exit code>" after a line on standard error only (as Wine
-# writes when a start fails).
-STAND_IN = """#!/bin/sh
-n=$(($(cat "$1" 2>/dev/null || echo 0) + 1))
-echo $n > "$1"
-step=$(echo "$2" | cut -d, -f$n)
-case "$step" in
+# The query's body: "kill" (SIGKILL to itself after printing), "<exit code>" after printing,
+# "silent<exit code>" without printing anything, or "err<exit code>" after a line on standard
+# error only (as Wine writes when a start fails).
+QUERY = """case "$step" in
   silent*) exit "${step#silent}" ;;
   err*) echo "no such value" >&2; exit "${step#err}" ;;
 esac
@@ -44,10 +37,7 @@ exit "$step"
 ])
 def test_a_query_ended_not_by_its_own_code_or_dead_before_writing_is_asked_once_more_and_nothing_else_is(
         tmp_path, plan, code, answer, runs):
-    program = tmp_path / "stand-in"
-    program.write_text(STAND_IN)
-    program.chmod(program.stat().st_mode | stat.S_IXUSR)
-    counter = tmp_path / "runs"
-    got_code, out = run_query([str(program), str(counter), plan], dict(os.environ))
+    query = StandIn(tmp_path, QUERY, plan)
+    got_code, out = run_query([query.path], query.env)
     assert (got_code, out.decode().strip()) == (code, answer)
-    assert int(counter.read_text()) == runs
+    assert query.starts() == runs
