@@ -56,10 +56,14 @@ class conn_events : public connect_sink {
     std::lock_guard<std::mutex> lock(m_);
     connects.push_back(status);
   }
+  // The reason is stored before the flag is raised, so a test that has seen the flag can read
+  // `disconnects`.
   void on_disconnect(int reason) override {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      disconnects.push_back(reason);
+    }
     disconnected = true;
-    std::lock_guard<std::mutex> lock(m_);
-    disconnects.push_back(reason);
   }
   void on_release() override { ++releases; }
 

@@ -107,7 +107,9 @@ TEST_P(AcceptedConnectionEndedFromItsSink, FinishesTheCallSafelyAndFallsSilent) 
       sink.conn_.load()->async_write("ping", 4, 1, i);
     eventually([&] { return sink.disconnected.load(); }, 20);
   }
+  // on_disconnect comes from inside disconnect(); its result is stored once that returns.
   ASSERT_TRUE(eventually([&] { return sink.disconnected.load(); }));
+  ASSERT_TRUE(eventually([&] { return sink.disconnect_result.load() != 99; }));
   EXPECT_EQ(sink.disconnect_result.load(), 0);
   EXPECT_EQ(sink.disconnects, std::vector<int>{0});
   if (GetParam().trigger == ends_itself::in_data) {
