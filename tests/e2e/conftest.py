@@ -20,7 +20,7 @@ sys.path.insert(0, HERE)
 
 from tandrel_service.testkit import *  # noqa: E402,F401,F403
 from tandrel_service.testkit import TEST_SECRET, update_host_service  # noqa: E402
-from uidriver import UiDriver  # noqa: E402
+from uidriver import UiDriver, UiError  # noqa: E402
 
 ACCOUNT = ("10001", "secret-pw")
 ACCOUNT_ID = 880001
@@ -280,9 +280,20 @@ def wait_until(check, timeout=15, what="condition"):
         time.sleep(0.1)
 
 
+def wait_login(ui, client):
+    """Waits for the client's first window, the login window. One that never comes is reported
+    with whether the client is still running or how it ended."""
+    try:
+        return ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+    except UiError as e:
+        if client.running():
+            raise UiError("%s; the client is still running" % e) from None
+        raise UiError("%s; the client ended with exit code %s" % (e, client.code)) from None
+
+
 def log_in(ui, client, account=ACCOUNT):
     """Types the account into the open login window and logs in; returns the main window."""
-    ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+    wait_login(ui, client)
     ui.settext(LOGIN, "ctrlEditId", account[0])
     ui.settext(LOGIN, "ctrlEditPassword", account[1])
     ui.click(LOGIN, "ctrlBtnLogin")

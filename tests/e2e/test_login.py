@@ -3,7 +3,7 @@ remembered account with its protected password."""
 
 import pytest
 
-from conftest import ACCOUNT, LOGIN, MAIN, log_in
+from conftest import ACCOUNT, LOGIN, MAIN, log_in, wait_login
 
 
 @pytest.mark.parametrize("id_text, password, tip", [
@@ -14,7 +14,7 @@ from conftest import ACCOUNT, LOGIN, MAIN, log_in
 def test_missing_input_is_asked_for_without_a_login(product, ui, service, id_text, password,
                                                     tip):
     client = product.start()
-    ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+    wait_login(ui, client)
     ui.settext(LOGIN, "ctrlEditId", id_text)
     ui.settext(LOGIN, "ctrlEditPassword", password)
     ui.click(LOGIN, "ctrlBtnLogin")
@@ -25,7 +25,7 @@ def test_missing_input_is_asked_for_without_a_login(product, ui, service, id_tex
 
 def test_login_results_show_their_tips_then_the_main_window(product, ui, service):
     client = product.start()
-    ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+    wait_login(ui, client)
     assert ui.text(LOGIN, "ctrlTextVersion") == "V 1.0.1.3014"
     assert not ui.control(LOGIN, "ctrlTextRed")["visible"]
     service.call("script_http", route="login",
@@ -65,7 +65,7 @@ def test_remembered_account_comes_back_and_the_password_is_not_stored_readably(p
     assert len(blob) > 2 * (len(password) + 64)
 
     again = product.start()
-    ui.wait_window(layout=LOGIN, pid=again.pid, timeout=60000)
+    wait_login(ui, again)
     assert ui.text(LOGIN, "ctrlEditId") == ACCOUNT[0]
     assert ui.text(LOGIN, "ctrlEditPassword") == password
     ui.click(LOGIN, "ctrlBtnLogin")
@@ -81,7 +81,7 @@ def test_remembered_account_comes_back_and_the_password_is_not_stored_readably(p
 def test_unusable_saved_password_leaves_the_box_empty_and_is_forgotten(product, ui, saved):
     product.write_config(dict(saved, username="10001"))
     client = product.start()
-    ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+    wait_login(ui, client)
     assert ui.text(LOGIN, "ctrlEditId") == "10001"
     assert ui.text(LOGIN, "ctrlEditPassword") == ""
     stored = product.config()

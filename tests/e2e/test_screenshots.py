@@ -13,7 +13,7 @@ import sys
 import pytest
 
 from conftest import ACCOUNT_ID, LIVE_ROOM, LOGIN, MAIN, Product, installers_in_temp, log_in, \
-    wait_until
+    wait_login, wait_until
 
 INNER = os.environ.get("TANDREL_XVFB_INNER") == "1"
 WINE = "/usr/lib/wine/wine64"
@@ -50,8 +50,10 @@ def test_five_windows_are_photographed_under_xvfb(tmp_path):
             ["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "bash", "-c",
              # The prefix copy takes the X11 driver before any program of the run starts.
              '"$0" -k; "$1" regedit /S "C:\\x11.reg"; "$0" -w; "$1" cmd /c exit; '
-             'exec "$2" -m pytest -q -p no:cacheprovider -x "$3"',
-             WINESERVER, WINE, sys.executable, os.path.abspath(__file__)],
+             # The inner run's folder (the client's log among it) stays with the outer one's.
+             'exec "$2" -m pytest -q -p no:cacheprovider -x --basetemp "$4" "$3"',
+             WINESERVER, WINE, sys.executable, os.path.abspath(__file__),
+             str(tmp_path / "inner")],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
             timeout=500)
     finally:
@@ -93,7 +95,7 @@ def test_inner_product_windows(bin_dir, wine_run, tmp_path, service, ui):
     product = Product(bin_dir, wine_run, tmp_path, service)
     try:
         client = product.start()
-        ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+        wait_login(ui, client)
         ui.settext(LOGIN, "ctrlEditId", "10001")
         ui.click(LOGIN, "ctrlBtnLogin")
         ui.wait_control(LOGIN, "textLoginTips", text="请输入密码")

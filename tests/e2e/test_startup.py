@@ -5,12 +5,12 @@ import os
 
 import pytest
 
-from conftest import LOGIN, Product, log_in, windows_path
+from conftest import LOGIN, Product, log_in, wait_login, windows_path
 
 
 def test_second_start_exits_zero_and_leaves_the_first_alone(product, ui):
     first = product.start()
-    ui.wait_window(layout=LOGIN, pid=first.pid, timeout=60000)
+    wait_login(ui, first)
     second = product.start()
     assert second.wait(60) == 0
     windows = ui.windows(layout=LOGIN)
@@ -48,7 +48,7 @@ def test_mutex_name_taken_by_another_kind_of_object_shows_internal_error(product
 
 def test_closing_the_first_login_window_returns_zero(product, ui):
     client = product.start()
-    ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
+    wait_login(ui, client)
     ui.click(LOGIN, "btn_close")
     assert client.wait(30) == 0
     log = "\n".join(open(f, encoding="utf-8", errors="replace").read()

@@ -44,10 +44,28 @@ class UiDriver:
     def __init__(self, wine_run, bin_dir, env=None):
         full_env = dict(os.environ)
         full_env.update(env or {})
-        self.proc = subprocess.Popen([wine_run, os.path.join(bin_dir, "uidriver.exe")],
-                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.DEVNULL, env=full_env)
         self._lock = threading.Lock()
+        # The driver can die in Wine's own start-up, before any of its code runs, when the
+        # prefix's server is loaded by the rest of the suite. A start that ends with a failure
+        # code before answering a first command that does nothing is made once more; every
+        # other answer counts as it comes.
+        for attempt in (1, 2):
+            self.proc = subprocess.Popen([wine_run, os.path.join(bin_dir, "uidriver.exe")],
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL, env=full_env)
+            try:
+                self.cmd("sleep", ms=0)
+                return
+            except (UiError, OSError):
+                if attempt == 2 or self._ended_with() in (None, 0):
+                    raise
+
+    def _ended_with(self):
+        """The driver's exit code once it has ended (None if it is still running)."""
+        try:
+            return self.proc.wait(60)
+        except subprocess.TimeoutExpired:
+            return None
 
     def cmd(self, verb, check=True, **args):
         """Runs one command and returns its answer (a dict)."""
