@@ -4,15 +4,37 @@
 
 #include <ws2tcpip.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <sstream>
 
 namespace nettest {
+
+Recorder::~Recorder() {
+  for (const auto& t : threads_) {
+    if (t.first != GetCurrentThreadId() &&
+        WaitForSingleObject(t.second, kLongWaitMs) != WAIT_OBJECT_0) {
+      ADD_FAILURE() << "thread " << t.first << ", which called a sink, still runs "
+                    << kLongWaitMs << " ms after its recorder's end";
+    }
+    CloseHandle(t.second);
+  }
+}
 
 void Recorder::add(Event e) {
   e.thread = GetCurrentThreadId();
   e.at = Clock::now();
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    const bool known =
+        std::any_of(threads_.begin(), threads_.end(),
+                    [&](const std::pair<DWORD, HANDLE>& t) { return t.first == e.thread; });
+    HANDLE self = nullptr;
+    if (!known && DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(),
+                                  &self, SYNCHRONIZE, FALSE, 0)) {
+      threads_.emplace_back(e.thread, self);
+    }
     events_.push_back(std::move(e));
   }
   cv_.notify_all();

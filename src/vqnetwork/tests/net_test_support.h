@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nettest {
@@ -33,9 +34,16 @@ struct Event {
   JZ::network::iconnect* conn = nullptr;
 };
 
-// Thread-safe list of events with waiting.
+// Thread-safe list of events with waiting. Its end waits until every other thread that added
+// an event has ended (failing the test after kLongWaitMs): a library's thread is still finishing
+// after its last sink call, and a test program that returned meanwhile would exit with that
+// thread ending at the same moment, the moment at which Wine's process exit is least safe.
 class Recorder {
  public:
+  Recorder() = default;
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  ~Recorder();
   void add(Event e);
   std::vector<Event> events() const;
   // Waits until pred(events) holds; false on time-out.
@@ -51,6 +59,8 @@ class Recorder {
   mutable std::mutex mutex_;
   mutable std::condition_variable cv_;
   std::vector<Event> events_;
+  // A handle (SYNCHRONIZE) of each thread that added an event, taken at its first event.
+  std::vector<std::pair<DWORD, HANDLE>> threads_;
 };
 
 // A connection sink recording every call; hooks run inside the calls (on the library's thread).
