@@ -44,8 +44,8 @@ fuzz_target(qegui_text NATIVE
 
 # The uninstaller's command line.
 fuzz_target(uninstall_command_line NATIVE
-  SOURCES ${ROOT}/tools/setup/src/uninstall_command_line.cpp
-  INCLUDES ${ROOT}/tools/setup/include)
+  SOURCES ${ROOT}/tools/setup/uninstall/src/uninstall_command_line.cpp
+  INCLUDES ${ROOT}/tools/setup/uninstall/include)
 
 # A KCP connection cutting frames out of its peer's messages (the real connection, libuv
 # endpoint and statistics, natively).
@@ -81,8 +81,8 @@ fuzz_target(login_reply
 
 # The installer's command line.
 fuzz_target(install_command_line NATIVE
-  SOURCES ${ROOT}/tools/setup/src/install_command_line.cpp
+  SOURCES ${ROOT}/tools/setup/install/src/install_command_line.cpp
           ${ROOT}/gui/src/core/mempool.cpp ${ROOT}/gui/src/core/QeString.cpp
           ${ROOT}/gui/src/core/QeStringList.cpp
-  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/native/include ${ROOT}/tools/setup/include
+  INCLUDES ${CMAKE_CURRENT_SOURCE_DIR}/native/include ${ROOT}/tools/setup/install/include
            ${ROOT}/gui/include)

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "setup/file_ops.h"
+#include "setup/link_safe_files.h"
 #include "setup/payload_extract.h"
 #include "setup/setup_paths.h"
 

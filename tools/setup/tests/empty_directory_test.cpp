@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "setup/file_ops.h"
+#include "setup/link_safe_files.h"
 #include "test_util.h"
 
 namespace {
@@ -47,23 +47,6 @@ TEST(EmptyDirectory, DoesNotFollowSymbolicLinksIntoTheirTarget) {
   // The walk did go on around the links. (Wine cannot remove a Unix link through
   // RemoveDirectoryW or DeleteFileW, so the links themselves may stay here.)
   EXPECT_FALSE(fileExists(base + L"tree\\sub\\a.txt"));
-}
-
-TEST(RenameFile, MovesAFileAndReportsTheErrorWhenBothWaysFail) {
-  std::wstring dir = scratchFolder(L"rename");
-  ASSERT_TRUE(writeAll(dir + L"a.dll", "A"));
-  EXPECT_EQ(renameFile(dir + L"a.dll", dir + L"a.dll.old"), 0);
-  EXPECT_EQ(readAll(dir + L"a.dll.old"), "A");
-  EXPECT_FALSE(fileExists(dir + L"a.dll"));
-
-  // Held without delete sharing: neither the shell nor MoveFileW may rename it.
-  ASSERT_TRUE(writeAll(dir + L"b.dll", "B"));
-  HANDLE h = CreateFileW((dir + L"b.dll").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(h, INVALID_HANDLE_VALUE);
-  EXPECT_EQ(renameFile(dir + L"b.dll", dir + L"b.dll.old"), ERROR_SHARING_VIOLATION);
-  CloseHandle(h);
-  EXPECT_NE(renameFile(dir + L"missing.dll", dir + L"x.old"), 0);
 }
 
 }  // namespace

@@ -4,7 +4,12 @@
 #include <shlobj.h>
 
 #include "setup/client_process.h"
-#include "setup/install_actions.h"
+#include "setup/firewall_rules.h"
+#include "setup/install_path.h"
+#include "setup/pinned_links.h"
+#include "setup/product_registry.h"
+#include "setup/shortcuts.h"
+#include "setup/winsock_category.h"
 #include "setup/setup_core.h"
 #include "test_util.h"
 

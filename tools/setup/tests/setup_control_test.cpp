@@ -2,7 +2,7 @@
 #include <windows.h>
 #include <shlobj.h>
 
-#include "setup/install_actions.h"
+#include "setup/product_registry.h"
 #include "setup/setup_control.h"
 #include "test_util.h"
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "setup/install_cleanup.h"
+#include "setup/install_manifest.h"
 #include "setup/setup_decompressor.h"
 #include "test_util.h"
 

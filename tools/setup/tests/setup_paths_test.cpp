@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "setup/file_ops.h"
+#include "setup/process_window.h"
 #include "setup/md5.h"
 #include "setup/setup_paths.h"
 #include "setup/worker_thread.h"

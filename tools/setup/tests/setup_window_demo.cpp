@@ -11,11 +11,11 @@
 
 #include "qegui/QeApplication.h"
 #include "qegui/QeTimer.h"
-#include "setup/setup_check_window.h"
-#include "setup/setup_main_window.h"
+#include "setup_check_window.h"
+#include "setup_main_window.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_ui.h"
-#include "setup/setup_ui_style.h"
+#include "setup_ui_style.h"
 
 namespace {
 

@@ -21,10 +21,10 @@
 #include "qegui/QeSimpleItems.h"
 #include "qegui/QeTimer.h"
 #include "qegui/QeWindow.h"
-#include "setup/setup_check_window.h"
-#include "setup/setup_main_window.h"
+#include "setup_check_window.h"
+#include "setup_main_window.h"
 #include "setup/setup_ui.h"
-#include "setup/setup_ui_style.h"
+#include "setup_ui_style.h"
 #include "test_util.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "process_start.h"
-#include "setup/file_ops.h"
+#include "setup/link_safe_files.h"
 #include "setup/setup_paths.h"
 
 inline std::wstring scratchFolder(const std::wstring& name) {

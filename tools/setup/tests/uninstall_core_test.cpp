@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "setup/install_actions.h"
+#include "setup/firewall_rules.h"
+#include "setup/product_registry.h"
+#include "setup/shortcuts.h"
 #include "setup/setup_paths.h"
 #include "setup/uninstall_control.h"
 #include "setup/uninstall_core.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "qegui/QeApplication.h"
-#include "setup/uninstall_main_window.h"
-#include "setup/uninstall_prompt_window.h"
+#include "uninstall_main_window.h"
+#include "uninstall_prompt_window.h"
 #include "setup/uninstall_ui.h"
 
 namespace {

@@ -1,5 +1,5 @@
-# Tests of the uninstaller's non-window layers (included from uninstall.cmake).
-set(_ut ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+# Tests of the uninstaller.
+set(_ut ${CMAKE_CURRENT_SOURCE_DIR})
 
 # A stand-in for the temporary copy: records its command line and program path beside itself.
 add_executable(uninstall_copy_recorder ${_ut}/uninstall_copy_recorder.cpp)
@@ -39,11 +39,15 @@ endif()
 tandrel_add_gtest(uninstall_window_tests
   SOURCES ${_ut}/uninstall_windows_test.cpp
   LIBS uninstallui)
+# The windows' own headers are private to the uninstaller's window library.
+set(_uninstall_window_headers ${CMAKE_CURRENT_SOURCE_DIR}/../uninstall/src)
+target_include_directories(uninstall_window_tests PRIVATE ${_uninstall_window_headers})
 
 # Screenshots of both prompt forms and of the finish page under Xvfb (a private copy of the test
 # prefix on the X11 driver); the pictures stay in build/screenshots/uninstall.
 add_executable(uninstall_shots ${_ut}/uninstall_shots.cpp)
 target_link_libraries(uninstall_shots PRIVATE uninstallui)
+target_include_directories(uninstall_shots PRIVATE ${_uninstall_window_headers})
 target_link_options(uninstall_shots PRIVATE -municode)
 if(TANDREL_RUN_TESTS)
   add_test(NAME UninstallWindows.ScreenshotsUnderXvfb
@@ -58,5 +62,5 @@ if(TANDREL_RUN_TESTS)
     COMMAND ${QEGUI_PYTHON3} -m pytest -q -p no:cacheprovider ${_ut}/test_uninstall_program.py)
   get_filename_component(_uninstall_build_root ${CMAKE_BINARY_DIR} DIRECTORY)
   set_tests_properties(UninstallProgram.IconGroup PROPERTIES
-    ENVIRONMENT "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/payload;SETUP_BUILD_ROOT=${_uninstall_build_root}")
+    ENVIRONMENT "PYTHONPATH=${CMAKE_CURRENT_SOURCE_DIR}/../payload;SETUP_BUILD_ROOT=${_uninstall_build_root}")
 endif()

@@ -21,8 +21,8 @@
 #include "qegui/QeScrollArea.h"
 #include "qegui/QeSimpleItems.h"
 #include "qegui/QeTimer.h"
-#include "setup/uninstall_main_window.h"
-#include "setup/uninstall_prompt_window.h"
+#include "uninstall_main_window.h"
+#include "uninstall_prompt_window.h"
 #include "setup/uninstall_ui.h"
 
 // Live allocations of the global heap, to see that progress payloads are freed.

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "setup/setup_paths.h"
+#include "setup/uninstall_folder.h"
 #include "setup/uninstall_workers.h"
 #include "test_util.h"
 #include "uninstall_test_util.h"

@@ -1,0 +1,17 @@
+// The product's registry entries below HKCU: its own key, the uninstall entry and the Run value.
+#pragma once
+#include <windows.h>
+#include <string>
+
+#include "setup/product_names.h"
+
+constexpr const wchar_t kProductKey[] = L"Software\\ZAVire\\Tandrel";
+constexpr const wchar_t kUninstallKey[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tandrel";
+constexpr const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t kRunValueName[] = L"Tandrel";
+
+// HKCU product key ("InstallDir", "RootDir") and uninstall entry; false when a key failed.
+bool writeProductRegistry(const std::wstring& installDir);
+// Writes or deletes the Run value; false when the Run key does not open.
+bool setAutoRunValue(const std::wstring& installDir, bool on);

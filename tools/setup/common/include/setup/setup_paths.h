@@ -1,0 +1,36 @@
+// Paths, folders and text helpers shared by the installer and the uninstaller.
+#pragma once
+#include <windows.h>
+#include <string>
+
+#include "setup/product_names.h"
+
+
+// %APPDATA%\ZAVire\Tandrel\ with a trailing backslash, created on every call.
+std::wstring productDataPath();
+// productDataPath + "setup\" + pathDigest(installDir) + "\", created on every call.
+std::wstring setupCachePath(const std::wstring& installDir);
+// productDataPath + "update\" + pathDigest(installDir) + "\", not created.
+std::wstring updateCachePath(const std::wstring& installDir);
+// base + "\ZAVire\Tandrel" (no trailing backslash).
+std::wstring defaultInstallPath(const std::wstring& base);
+
+// Lower case, "/" -> "\", single backslashes, none at either end.
+std::wstring normalizePath(const std::wstring& path);
+// MD5 of normalizePath(path) in the ANSI code page, 32 lower-case hex digits; "" when empty.
+std::wstring pathDigest(const std::wstring& path);
+// A relative path that stays below its folder: not empty, no drive, no leading backslash, and
+// no empty, "." or ".." part.
+bool isSafeRelativeName(const std::wstring& name);
+bool isValidInstallPath(const std::wstring& path);
+bool hasInvalidPathChar(const std::wstring& text);
+double freeDiskSpaceMB(const std::wstring& path);
+void trimSpaces(std::wstring& text);
+// Case-insensitive over the shorter length, then by length; 0 means equal.
+int compareNoCase(const std::wstring& a, const std::wstring& b);
+
+// Creates a folder with all missing parents; true when it exists afterwards.
+bool ensureDirectory(const std::wstring& folder);
+
+std::string toMultiByte(const wchar_t* text, int count, UINT codePage);
+std::wstring toWideChar(const char* bytes, int count, UINT codePage);

@@ -1,0 +1,684 @@
+#include "setup_main_window.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include <shlobj.h>
+
+#include "qegui/QeAnchors.h"
+#include "qegui/QeAnimation.h"
+#include "qegui/QeCheckBox.h"
+#include "qegui/QeCursor.h"
+#include "qegui/QeEventSignalDispatch.h"
+#include "qegui/QeEventsMore.h"
+#include "qegui/QeEventHandler.h"
+#include "qegui/QeGraphicsFrameItem.h"
+#include "qegui/QeGraphicsScene.h"
+#include "qegui/QeGraphicsView.h"
+#include "qegui/QeImage.h"
+#include "qegui/QeLabel.h"
+#include "qegui/QeMessageBox.h"
+#include "qegui/QePositioner.h"
+#include "qegui/QeProgressBar.h"
+#include "qegui/QePushButton.h"
+#include "qegui/QeResourceLib.h"
+#include "qegui/QeScrollArea.h"
+#include "qegui/QeSimpleEdit.h"
+#include "qegui/QeSimpleItems.h"
+#include "qegui/QeTextDocument.h"
+#include "qegui/QeTimer.h"
+#include "setup/setup_control.h"
+#include "setup/setup_decompressor.h"
+#include "setup/setup_log.h"
+#include "setup/setup_paths.h"
+#include "setup/setup_ui.h"
+#include "setup_ui_style.h"
+
+namespace jzsetup {
+
+QE_REGISTER_CLASS(WQMainWindow, QeFrameWindow, 'WCWW')
+
+namespace {
+
+const QeColor kWhite(255, 255, 255);
+const QeColor kGrey(153, 153, 153);
+const QeColor kDark(51, 51, 51);
+const QeColor kLinkBlue(76, 155, 234);
+constexpr int kTimerMs = 100;
+constexpr int kHandCursor = 13;
+// The edit's width limit: a character below U+0100 counts 1, any other 2.
+constexpr int kPathWidth = 120;
+
+// The percent text alternates between these two forms; one switch for the process.
+bool g_percentWithBlank = false;
+
+QeAnchorLine line(QeGraphicsItem* item, int which) { return QeAnchorLine(item, which); }
+
+void fadeIn(QeGraphicsItem* item, int ms) {
+  QePropertyAnimation* a = new QePropertyAnimation();
+  a->setTargetObject(item);
+  a->setPropertyName(QeString(L"opacity"));
+  a->setStartValue(QeVariant(0.0));
+  a->setEndValue(QeVariant(1.0));
+  a->setEasingCurve(QeEasingCurve(0));
+  a->setDuration(ms);
+  a->start(QeAbstractAnimation::DeleteWhenStopped);
+}
+
+QeString decodeUtf8(const QeByteArray& bytes) {
+  const char* data = bytes.constData();
+  int size = bytes.size();
+  if (size >= 3 && static_cast<unsigned char>(data[0]) == 0xEF &&
+      static_cast<unsigned char>(data[1]) == 0xBB && static_cast<unsigned char>(data[2]) == 0xBF) {
+    data += 3;
+    size -= 3;
+  }
+  const std::wstring text = toWideChar(data, size, CP_UTF8);
+  return QeString(text.c_str(), static_cast<int>(text.size()));
+}
+
+std::wstring toStd(const QeString& s) { return std::wstring(s.c_str(), s.size()); }
+
+// Texts of the window (written as escapes: the source stays ASCII).
+const wchar_t kTitle[] = L"\x5c9a\x94c3\x52a9\x624b \x5b89\x88c5";                // 岚铃助手 安装
+const wchar_t kFolderCaption[] = L"\x5b89\x88c5\x76ee\x5f55";                    // 安装目录
+const wchar_t kRequired[] = L"\x6240\x9700\x7a7a\x95f4\xff1a";                   // 所需空间：
+const wchar_t kFree[] = L"\x53ef\x7528\x7a7a\x95f4\xff1a";                       // 可用空间：
+const wchar_t kAgreementBox[] = L"\x6211\x5df2\x9605\x8bfb\x4e86";               // 我已阅读了
+const wchar_t kAgreementLink[] = L"\x4f7f\x7528\x534f\x8bae";                    // 使用协议
+const wchar_t kInstallNow[] = L"\x7acb\x5373\x5b89\x88c5";                       // 立即安装
+const wchar_t kInstalling[] = L"\x6b63\x5728\x5b89\x88c5...";                    // 正在安装...
+const wchar_t kRunNow[] = L"\x7acb\x5373\x8fd0\x884c\x5c9a\x94c3\x52a9\x624b";   // 立即运行岚铃助手
+const wchar_t kFinish[] = L"\x5b8c\x6210";                                       // 完成
+const wchar_t kDone[] = L"\x5b89\x88c5\x5df2\x5b8c\x6210\xff01";                 // 安装已完成！
+
+}  // namespace
+
+WQMainWindow::WQMainWindow() { _buildWindow(); }
+
+WQMainWindow::~WQMainWindow() {
+  if (timer_) timer_->stop();
+  delete timer_;
+}
+
+QeWidgetItem* WQMainWindow::page(int index) const {
+  return index >= 0 && index < 3 ? pages_[index] : nullptr;
+}
+
+QeMessageBox* WQMainWindow::openPrompt() const {
+  QeMessageBox* box = qeCast<QeMessageBox>(prompt_.get());
+  return box && box->isVisible() ? box : nullptr;
+}
+
+// --- building ----------------------------------------------------------------------------------
+
+void WQMainWindow::_buildWindow() {
+  setWindowIcon(102);
+  timer_ = new QeTimer();
+  timer_->expired.connect(this, &WQMainWindow::timerExpired);
+  setWindowTitle(QeString(kTitle));
+  setHitTestType(Caption);
+  setBackgroundColor(QeColor(0, 0, 0, 0));
+  background_ = new QeGraphicsMarginsPixmapItem(this);
+  background_->setObjectName(QeString(L"background"));
+  background_->setPixmap(QeUrl(QeString(L"setup:setup_bk.png")));
+  background_->anchors()->setFill(this);
+  setGeometry(0, 0, kWidth, kHeight);
+  setAttribute(kResizable, false);
+  setAccessibleName(QeString(L"SetupMainWindow"));
+
+  _buildTitleBar();
+  _buildLicencePage();
+  _buildInstallingPage();
+  pages_[InstallingPage]->setVisible(false);
+  _buildFinishPage();
+  pages_[FinishPage]->setVisible(false);
+
+  QeEventSignalDispatch* d = signalDispatch();
+  d->connect(QeWindowEvent::staticMetaClass(), this, &WQMainWindow::onWindowEvent);
+  d->connect(QeWinSysCommandEvent::staticMetaClass(), this, &WQMainWindow::onSysCommand);
+  d->connect(QeResizeEvent::staticMetaClass(), this, &WQMainWindow::onResize);
+  if (QeViewEventHandler* h = view()->eventHandler())
+    h->setCallback(QeKeyDownEvent::staticMetaClass(), &WQMainWindow::onViewKeyDown);
+
+  carouselList_.clear();
+  carouselList_.append(QeUrl(QeString(L"setup:switch_in_decompress_zh-CN.png")));
+}
+
+void WQMainWindow::_buildTitleBar() {
+  QeGraphicsMarginsPixmapItem* strip = new QeGraphicsMarginsPixmapItem(background_);
+  strip->setMargins(QeMargins(2, 0, 2, 0));
+  strip->setHeight(48);
+  strip->anchors()->setTop(line(background_, QeAnchorLine::kTop));
+  strip->anchors()->setLeft(line(background_, QeAnchorLine::kLeft));
+  strip->anchors()->setRight(line(background_, QeAnchorLine::kRight));
+
+  closeButton_ = new QePushButton(strip);
+  closeButton_->setObjectName(QeString(L"closeButton"));
+  closeButton_->setAccessibleName(QeString(L"closeButton"));
+  setButtonImages(closeButton_, L"normal_close.png", L"hover_close.png", L"press_close.png");
+  closeButton_->anchors()->setTopMargin(6);
+  closeButton_->anchors()->setTop(line(strip, QeAnchorLine::kTop));
+  closeButton_->anchors()->setRightMargin(6);
+  closeButton_->anchors()->setRight(line(strip, QeAnchorLine::kRight));
+
+  minimumButton_ = new QePushButton(strip);
+  minimumButton_->setObjectName(QeString(L"minimumButton"));
+  minimumButton_->setAccessibleName(QeString(L"minimumButton"));
+  setButtonImages(minimumButton_, L"min_normal.png", L"min_hover.png", L"min_press.png");
+  minimumButton_->anchors()->setRightMargin(6);
+  minimumButton_->anchors()->setRight(line(closeButton_, QeAnchorLine::kLeft));
+  minimumButton_->anchors()->setTop(line(closeButton_, QeAnchorLine::kTop));
+
+  for (QePushButton* b : {closeButton_, minimumButton_})
+    b->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
+                                 &WQMainWindow::onButtonClicked);
+}
+
+QeWidgetItem* WQMainWindow::_addPage() {
+  QeWidgetItem* p = new QeWidgetItem(background_);
+  p->setHeight(350);
+  p->setHitTestType(Caption);
+  p->setFlag(kFocusable, false);
+  p->anchors()->setLeft(line(background_, QeAnchorLine::kLeft));
+  p->anchors()->setRight(line(background_, QeAnchorLine::kRight));
+  p->anchors()->setBottom(line(background_, QeAnchorLine::kBottom));
+  // A page is only a container: no frame of its own.
+  p->background()->setVisible(false);
+  return p;
+}
+
+void WQMainWindow::_buildLicencePage() {
+  QeWidgetItem* p = pages_[LicencePage] = _addPage();
+  p->setObjectName(QeString(L"licencePage"));
+
+  QeGraphicsSimpleTextItem* caption = addSetupText(p, kFolderCaption, 14, kGrey);
+  caption->anchors()->setLeftMargin(28);
+  caption->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
+  caption->anchors()->setBottomMargin(140);
+  caption->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+
+  QeGraphicsMarginsPixmapItem* editFrame = new QeGraphicsMarginsPixmapItem(p);
+  editFrame->setMargins(QeMargins(4, 4, 4, 4));
+  editFrame->setPixmap(QeUrl(QeString(L"setup:edit_bk.png")));
+  editFrame->anchors()->setLeftMargin(30);
+  editFrame->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
+  editFrame->anchors()->setRightMargin(30);
+  editFrame->anchors()->setRight(line(p, QeAnchorLine::kRight));
+  editFrame->anchors()->setTopMargin(9);
+  editFrame->anchors()->setTop(line(caption, QeAnchorLine::kBottom));
+
+  browseButton_ = new QePushButton(editFrame);
+  browseButton_->setObjectName(QeString(L"broswerButton"));
+  browseButton_->setAccessibleName(QeString(L"broswerButton"));
+  setButtonImages(browseButton_, L"broswer_bk.png", L"broswer_hover.png", L"broswer_press.png");
+  browseButton_->anchors()->setRightMargin(12);
+  browseButton_->anchors()->setRight(line(editFrame, QeAnchorLine::kRight));
+  browseButton_->anchors()->setVerticalCenter(line(editFrame, QeAnchorLine::kVerticalCenter));
+
+  pathEdit_ = new QeLineEdit(editFrame);
+  pathEdit_->setObjectName(QeString(L"setupPathEdit"));
+  pathEdit_->setAccessibleName(QeString(L"setupPathEdit"));
+  pathEdit_->background()->setVisible(false);
+  pathEdit_->setHeight(22);
+  pathEdit_->addValidater(new QeNumWidthDocValidater(pathEdit_->document(), kPathWidth));
+  pathEdit_->anchors()->setLeftMargin(8);
+  pathEdit_->anchors()->setLeft(line(editFrame, QeAnchorLine::kLeft));
+  pathEdit_->anchors()->setRightMargin(12);
+  pathEdit_->anchors()->setRight(line(browseButton_, QeAnchorLine::kLeft));
+  pathEdit_->anchors()->setVerticalCenter(line(editFrame, QeAnchorLine::kVerticalCenter));
+
+  requireLabel_ = addSetupText(p, kRequired, 0, kGrey, L"requireLabel");
+  requireLabel_->anchors()->setLeftMargin(30);
+  requireLabel_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
+  requireLabel_->anchors()->setTopMargin(8);
+  requireLabel_->anchors()->setTop(line(editFrame, QeAnchorLine::kBottom));
+  freeLabel_ = addSetupText(p, kFree, 0, kGrey, L"freeLabel");
+  freeLabel_->anchors()->setLeftMargin(24);
+  freeLabel_->anchors()->setLeft(line(requireLabel_, QeAnchorLine::kRight));
+  freeLabel_->anchors()->setTop(line(requireLabel_, QeAnchorLine::kTop));
+
+  agreementBox_ = new QeCheckBox(p);
+  agreementBox_->setObjectName(QeString(L"agreementCheckbox"));
+  agreementBox_->setAccessibleName(QeString(L"agreementCheckbox"));
+  agreementBox_->setChecked(true);
+  agreementBox_->setText(QeString(kAgreementBox));
+  agreementBox_->textItem()->setFont(setupFont(0, kGrey));
+  agreementBox_->textItem()->anchors()->setVerticalCenterOffset(1);
+  agreementBox_->adjustSize();
+  agreementBox_->anchors()->setLeftMargin(30);
+  agreementBox_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
+  agreementBox_->anchors()->setBottomMargin(20);
+  agreementBox_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  agreementBox_->signalDispatch()->connect(QeCheckBoxEvent::staticMetaClass(), this,
+                                           &WQMainWindow::onAgreementToggled);
+
+  agreementLabel_ = new QeLabel(p);
+  agreementLabel_->setObjectName(QeString(L"agreementLabel"));
+  agreementLabel_->setAccessibleName(QeString(L"agreementLabel"));
+  agreementLabel_->setFlag(kFocusable | kHover, true);
+  agreementLabel_->setAcceptedMouseButtons(1, true);
+  agreementLabel_->textItem()->setFont(
+      QeFont(setupFont(0, kLinkBlue).family(), QeFont::defaultFont().size(), QeFont::Underline,
+             kLinkBlue));
+  agreementLabel_->setContentMargins(QeMargins(0, 0, 0, 0));
+  agreementLabel_->setText(QeString(kAgreementLink));
+  agreementLabel_->anchors()->setLeftMargin(-8);
+  agreementLabel_->anchors()->setLeft(line(agreementBox_, QeAnchorLine::kRight));
+  agreementLabel_->anchors()->setTopMargin(1);
+  agreementLabel_->anchors()->setTop(line(agreementBox_, QeAnchorLine::kTop));
+
+  nextButton_ = new QePushButton(p);
+  nextButton_->setObjectName(QeString(L"nextButton"));
+  nextButton_->setAccessibleName(QeString(L"nextButton"));
+  setButtonImages(nextButton_, L"btn_install_normal.png", L"btn_install_hover.png",
+                  L"btn_install_press.png", L"btn_install_disable.png");
+  nextButton_->setImageMargins(QeMargins(17, 17, 17, 17));
+  setButtonCaption(nextButton_, kInstallNow, 18, kWhite, 2, 0);
+  nextButton_->setSize(148, 40);
+  nextButton_->anchors()->setRightMargin(30);
+  nextButton_->anchors()->setRight(line(p, QeAnchorLine::kRight));
+  nextButton_->anchors()->setBottomMargin(18);
+  nextButton_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+
+  // The licence panel, over the page's upper part while it is open.
+  licencePanel_ = new QeGraphicsMarginsPixmapItem(p);
+  licencePanel_->setObjectName(QeString(L"licencePanel"));
+  licencePanel_->setZValue(5);
+  licencePanel_->setVisible(false);
+  licencePanel_->anchors()->setBottomMargin(65);
+  licencePanel_->anchors()->setLeftMargin(1);
+  licencePanel_->anchors()->setRightMargin(1);
+  licencePanel_->anchors()->setTop(line(p, QeAnchorLine::kTop));
+  licencePanel_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  licencePanel_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
+  licencePanel_->anchors()->setRight(line(p, QeAnchorLine::kRight));
+  QeGraphicsMarginsPixmapItem* licenceFrame = new QeGraphicsMarginsPixmapItem(licencePanel_);
+  licenceFrame->setMargins(QeMargins(6, 0, 100, 0));
+  licenceFrame->setPixmap(QeUrl(QeString(L"setup:licence_bk.png")));
+  licenceFrame->setHeight(280);
+  licenceFrame->anchors()->setTop(line(licencePanel_, QeAnchorLine::kTop));
+  licenceFrame->anchors()->setLeft(line(licencePanel_, QeAnchorLine::kLeft));
+  licenceFrame->anchors()->setRight(line(licencePanel_, QeAnchorLine::kRight));
+  licenceArea_ = new QeScrollArea(licenceFrame);
+  licenceArea_->setObjectName(QeString(L"licenceScollArea"));
+  licenceArea_->setAccessibleName(QeString(L"licenceScollArea"));
+  licenceArea_->background()->setVisible(false);
+  licenceArea_->anchors()->setBottomMargin(8);
+  licenceArea_->anchors()->setTop(line(licenceFrame, QeAnchorLine::kTop));
+  licenceArea_->anchors()->setBottom(line(licenceFrame, QeAnchorLine::kBottom));
+  licenceArea_->anchors()->setLeft(line(licenceFrame, QeAnchorLine::kLeft));
+  licenceArea_->anchors()->setRight(line(licenceFrame, QeAnchorLine::kRight));
+  // The column holds a spacer and the text wrapped to the column's width (the area's, less 12
+  // on the left and 20 on the right).
+  QeColumnPositioner* column = new QeColumnPositioner();
+  QeGraphicsRectItem* spacer = new QeGraphicsRectItem(column);
+  spacer->setColor(QeColor(0, 0, 0, 0));
+  spacer->setSize(1, 10);
+  const double width = licenceArea_->rect().width - 12 - 20;
+  licenceText_ = new QeGraphicsSimpleTextItem(column);
+  licenceText_->setObjectName(QeString(L"licenceText"));
+  licenceText_->setAccessibleName(QeString(L"licenceText"));
+  QeFont font = QeFont::defaultFont();
+  font.setColor(kDark);
+  licenceText_->setFont(font);
+  const QeString text = decodeUtf8(loadResourceData(QeUrl(QeString(L"setup:licence_zh-CN.txt"))));
+  licenceText_->setTextAndRect(text, font.boundingRect(text, width));
+  column->setPos(QePointF(12, 0));
+  licenceArea_->setWidget(column);
+
+  agreementLabel_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
+                                             &WQMainWindow::onButtonClicked);
+  for (QeWidgetItem* w : {static_cast<QeWidgetItem*>(browseButton_),
+                          static_cast<QeWidgetItem*>(agreementLabel_)}) {
+    w->signalDispatch()->connect(QeHoverEnterEvent::staticMetaClass(), this,
+                                 &WQMainWindow::onHoverEnter);
+    w->signalDispatch()->connect(QeHoverLeaveEvent::staticMetaClass(), this,
+                                 &WQMainWindow::onHoverLeave);
+  }
+  browseButton_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
+                                           &WQMainWindow::onButtonClicked);
+  nextButton_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
+                                         &WQMainWindow::onButtonClicked);
+  nextButton_->signalDispatch()->connect(QeKeyUpEvent::staticMetaClass(), this,
+                                         &WQMainWindow::onKeyUp);
+}
+
+void WQMainWindow::_buildInstallingPage() {
+  QeWidgetItem* p = pages_[InstallingPage] = _addPage();
+  p->setObjectName(QeString(L"installingPage"));
+
+  carousel_ = new QeGraphicsPixmapItem(p);
+  carousel_->setObjectName(QeString(L"carouselImage"));
+  carousel_->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
+  carousel_->anchors()->setTopMargin(-50);
+  carousel_->anchors()->setTop(line(p, QeAnchorLine::kTop));
+
+  progressBar_ = new QeProgressBar(p);
+  progressBar_->setAccessibleName(QeString(L"progressBar"));
+  progressBar_->setBarMargins(0, 0, 0, 0);
+  progressBar_->setFlag(kFocusable, false);
+  progressBar_->setHitTestType(Caption);
+  const QeUrl barBack(QeString(L"setup:progressbar_bk.png"));
+  for (int state = QeGraphicsFrameItem::Normal; state <= QeGraphicsFrameItem::Disabled; ++state)
+    progressBar_->background()->setStateImage(state, barBack);
+  progressBar_->setBarImage(QeString(L"setup:progressbar.png"));
+  progressBar_->minimum = 0;
+  progressBar_->maximum = 1;
+  progressBar_->value = 0;
+  progressBar_->setHeight(loadImage(barBack).size().height);
+  progressBar_->anchors()->setLeftMargin(30);
+  progressBar_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
+  progressBar_->anchors()->setRightMargin(30);
+  progressBar_->anchors()->setRight(line(p, QeAnchorLine::kRight));
+  progressBar_->anchors()->setBottomMargin(36);
+  progressBar_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  progressBar_->updateBar();
+
+  QeGraphicsSimpleTextItem* installing = addSetupText(p, kInstalling, 12, kGrey);
+  installing->anchors()->setLeft(line(progressBar_, QeAnchorLine::kLeft));
+  installing->anchors()->setTopMargin(5);
+  installing->anchors()->setTop(line(progressBar_, QeAnchorLine::kBottom));
+  percentText_ = addSetupText(p, L"0%", 12, kDark, L"percentText");
+  percentText_->anchors()->setRight(line(progressBar_, QeAnchorLine::kRight));
+  percentText_->anchors()->setTopMargin(8);
+  percentText_->anchors()->setTop(line(progressBar_, QeAnchorLine::kBottom));
+}
+
+void WQMainWindow::_buildFinishPage() {
+  QeWidgetItem* p = pages_[FinishPage] = _addPage();
+  p->setObjectName(QeString(L"finishPage"));
+
+  runBox_ = new QeCheckBox(p);
+  runBox_->setObjectName(QeString(L"runWQCheckbox"));
+  runBox_->setAccessibleName(QeString(L"runWQCheckbox"));
+  runBox_->setChecked(true);
+  runBox_->setText(QeString(kRunNow));
+  runBox_->textItem()->setFont(setupFont(0, kGrey));
+  runBox_->adjustSize();
+  runBox_->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
+  runBox_->anchors()->setBottomMargin(115);
+  runBox_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+
+  finishButton_ = new QePushButton(p);
+  finishButton_->setObjectName(QeString(L"finishButton"));
+  finishButton_->setAccessibleName(QeString(L"finishButton"));
+  setButtonImages(finishButton_, L"btn_install_normal.png", L"btn_install_hover.png",
+                  L"btn_install_press.png", L"btn_install_disable.png");
+  finishButton_->setImageMargins(QeMargins(17, 17, 17, 17));
+  setButtonCaption(finishButton_, kFinish, 18, kWhite, 2, 0);
+  finishButton_->setSize(108, 40);
+  finishButton_->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
+  finishButton_->anchors()->setBottomMargin(56);
+  finishButton_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  finishButton_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
+                                           &WQMainWindow::onButtonClicked);
+  finishButton_->signalDispatch()->connect(QeKeyUpEvent::staticMetaClass(), this,
+                                           &WQMainWindow::onKeyUp);
+
+  QeGraphicsSimpleTextItem* title = addSetupText(p, kDone, 32, kWhite, L"finishTitle");
+  title->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
+  title->anchors()->setTopMargin(55);
+  title->anchors()->setTop(line(p, QeAnchorLine::kTop));
+}
+
+// --- path and space ---------------------------------------------------------------------------
+
+void WQMainWindow::setSetupPath(const std::wstring& path) {
+  setupPath_ = path;
+  _fillPath();
+  pathEdit_->signalDispatch()->connect(QeTextEditEvent::staticMetaClass(), this,
+                                       &WQMainWindow::onPathEdited);
+}
+
+void WQMainWindow::_fillPath() {
+  const QeString text(setupPath_.c_str(), static_cast<int>(setupPath_.size()));
+  pathWhole_ = pathEdit_->setText(text) == text.size();
+  _updateFreeSpace();
+  _updateRequiredSpace();
+}
+
+void WQMainWindow::_updateFreeSpace() {
+  wchar_t figure[64];
+  _snwprintf(figure, 63, L"%.2f", freeDiskSpaceMB(setupPath_) / 1024.0);
+  figure[63] = 0;
+  freeLabel_->setText(QeString(kFree) + figure + L"G");
+}
+
+void WQMainWindow::_updateRequiredSpace() {
+  const void* data = nullptr;
+  size_t size = 0;
+  if (!loadPayloadResource(&data, &size)) return;
+  requiredMB_ = static_cast<unsigned>((static_cast<unsigned long long>(size) * 4) >> 20);
+  wchar_t figure[32];
+  _snwprintf(figure, 31, L"%u", requiredMB_);
+  figure[31] = 0;
+  requireLabel_->setText(QeString(kRequired) + figure + L"M");
+}
+
+void WQMainWindow::onPathEdited(QeGraphicsItem*, QeEvent*) {
+  setupPath_ = toStd(pathEdit_->text());
+  // What the user typed went in through the validator: the edit holds the whole path.
+  pathWhole_ = true;
+  _updateFreeSpace();
+}
+
+void WQMainWindow::takeBrowsedFolder(const std::wstring& folder) {
+  if (folder.empty()) return;
+  std::wstring path = folder;
+  if (path.back() != L'\\') path += L'\\';
+  path += kProductName;
+  pathEdit_->document()->clear();
+  const QeString text(path.c_str(), static_cast<int>(path.size()));
+  pathWhole_ = pathEdit_->document()->appendText(text) == text.size();
+  pathEdit_->refresh();
+  setupPath_ = toStd(pathEdit_->text());
+  _updateFreeSpace();
+}
+
+void WQMainWindow::onBrowseClicked() {
+  BROWSEINFOW info = {};
+  info.hwndOwner = winId();
+  info.lpszTitle = L"";
+  info.ulFlags = BIF_NEWDIALOGSTYLE | BIF_RETURNONLYFSDIRS;
+  PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&info);
+  if (!chosen) return;
+  wchar_t folder[MAX_PATH] = {};
+  const bool ok = SHGetPathFromIDListW(chosen, folder) && folder[0];
+  CoTaskMemFree(chosen);
+  if (ok) takeBrowsedFolder(folder);
+}
+
+// --- pages -------------------------------------------------------------------------------------
+
+void WQMainWindow::focusInstallButton() { nextButton_->setFocus(); }
+
+void WQMainWindow::_setBackground(const wchar_t* image) {
+  background_->setPixmap(QeUrl(QeString(L"setup:") + image));
+}
+
+void WQMainWindow::_switchPage(int from, int to) {
+  pages_[from]->setVisible(false);
+  pages_[to]->setVisible(true);
+  fadeIn(pages_[to], 500);
+}
+
+void WQMainWindow::onNextClicked() {
+  printLog(L"WQMainWindow::onNextClicked, current page is %d", currentPage_);
+  switch (currentPage_) {
+    case LicencePage: {
+      // A path the edit did not take whole is not the path on show: refuse it as well.
+      if (!pathWhole_ || !isValidInstallPath(setupPath_)) {
+        _showPrompt(BadPath);
+        return;
+      }
+      if (freeDiskSpaceMB(setupPath_) < static_cast<double>(requiredMB_)) {
+        _showPrompt(NoSpace);
+        return;
+      }
+      trimSpaces(setupPath_);
+      if (control_) control_->setInstallPath(setupPath_);
+      _setBackground(L"installing_bk.png");
+      _switchPage(LicencePage, InstallingPage);
+      if (control_) control_->startDecompress(true);
+      currentPage_ = InstallingPage;
+      closeButton_->setEnabled(false);
+      break;
+    }
+    case InstallingPage:
+      _setBackground(L"finish_bk.png");
+      _switchPage(InstallingPage, FinishPage);
+      currentPage_ = FinishPage;
+      closeButton_->setEnabled(true);
+      finishButton_->setFocus();
+      break;
+    default:
+      _finish();
+      break;
+  }
+}
+
+void WQMainWindow::_quitLoop() { PostQuitMessage(0); }
+
+void WQMainWindow::_finish() {
+  if (currentPage_ != FinishPage) {
+    _showQuitPrompt(true);
+    return;
+  }
+  hide();
+  if (control_) {
+    if (runBox_->isChecked()) control_->runApp();
+    control_->setAutoRun(false);
+  }
+  _quitLoop();
+}
+
+// --- messages ------------------------------------------------------------------------------------
+
+void WQMainWindow::onWindowEvent(QeGraphicsItem*, QeEvent* e) {
+  QeWindowEvent* w = static_cast<QeWindowEvent*>(e);
+  switch (w->message) {
+    case MSG_WQ_RUNNING:
+      _showPrompt(ClientRunning);
+      break;
+    case MSG_RETRY_DECOMPRESS:
+      timer_->stop();
+      _showPrompt(ExtractFailed);
+      break;
+    case MSG_DECOMPRESS_PROGRESS:
+      onProgress(static_cast<int>(w->wParam), static_cast<int>(w->lParam));
+      break;
+    case MSG_DECOMPRESS_FINISH:
+      timer_->stop();
+      progressBar_->value = progressBar_->maximum;
+      progressBar_->updateBar();
+      onNextClicked();
+      break;
+    case MSG_QUIT_SETUP:
+      timer_->stop();
+      _showQuitPrompt(false);
+      break;
+    default:
+      return;
+  }
+  w->setAccepted(true);
+}
+
+void WQMainWindow::onProgress(int index, int count) {
+  if (!timer_->isActive()) timer_->start(kTimerMs);
+  double v = count > 0 ? index * 0.9 / count : 0.0;
+  if (progressBar_->value > v) v = progressBar_->value;
+  v = std::fmin(std::fmax(v, progressBar_->minimum), progressBar_->maximum);
+  progressBar_->value = v;
+  progressBar_->updateBar();
+  wchar_t text[100];
+  _snwprintf(text, 99, g_percentWithBlank ? L" %d%%" : L"%d%%", static_cast<int>(v * 100));
+  text[99] = 0;
+  percentText_->setText(QeString(text));
+  g_percentWithBlank = !g_percentWithBlank;
+}
+
+void WQMainWindow::onTimeout() {
+  const double v = progressBar_->value;
+  const double i = std::floor(std::sqrt(std::fabs(v)));
+  if (i != lastCarouselIndex_ && i < carouselList_.size()) {
+    printLog(L"WQMainWindow::onTimeout, curPos=%.2f, currentNum=%.2f, m_lastNum=%.2f", v, i,
+             lastCarouselIndex_);
+    carousel_->setPixmap(loadImage(carouselList_.at(static_cast<int>(i))));
+    lastCarouselIndex_ = i;
+    fadeIn(carousel_, 2000);
+  }
+  progressBar_->value = std::fmin(std::fmax(v + 0.002, progressBar_->minimum),
+                                  progressBar_->maximum);
+  progressBar_->updateBar();
+}
+
+void WQMainWindow::onSysCommand(QeGraphicsItem*, QeEvent* e) {
+  QeWinSysCommandEvent* c = static_cast<QeWinSysCommandEvent*>(e);
+  if ((c->wParam & 0xFFF0) != SC_CLOSE) return;
+  c->result = 0;
+  c->setAccepted(true);
+  if (currentPage_ == LicencePage) _showQuitPrompt(true);
+}
+
+void WQMainWindow::onResize(QeGraphicsItem*, QeEvent* e) {
+  QeResizeEvent* r = static_cast<QeResizeEvent*>(e);
+  if (r->sizeType == SIZE_MINIMIZED) return;
+  const QeRect g = geometry();
+  if (g.width() != kWidth || g.height() != kHeight) resize(QeSize(kWidth, kHeight));
+}
+
+// --- input ---------------------------------------------------------------------------------------
+
+void WQMainWindow::onButtonClicked(QeGraphicsItem* sender, QeEvent* e) {
+  e->setAccepted(true);
+  if (sender == closeButton_) {
+    _finish();
+  } else if (sender == minimumButton_) {
+    ShowWindow(winId(), SW_MINIMIZE);
+  } else if (sender == browseButton_) {
+    onBrowseClicked();
+  } else if (sender == agreementLabel_) {
+    licencePanel_->setVisible(!licencePanel_->isVisible());
+  } else if (sender == nextButton_ || sender == finishButton_) {
+    onNextClicked();
+  }
+}
+
+void WQMainWindow::onKeyUp(QeGraphicsItem* sender, QeEvent* e) {
+  QeKeyEvent* k = static_cast<QeKeyEvent*>(e);
+  // As a click: only on a button that is enabled and shown with its page (a hidden page's
+  // button may keep the focus).
+  if (k->key != VK_RETURN || !sender->isEnabled() || !sender->isVisibleTo(this)) return;
+  k->setAccepted(true);
+  onNextClicked();
+}
+
+// The framework takes the system keys itself, so Alt+F4 never becomes the system menu's Close:
+// the window turns it into that command, which the close rules then handle. On the view, so
+// that it works whichever item has the focus.
+void WQMainWindow::onViewKeyDown(QeViewLink* view, QeEvent* e) {
+  QeKeyEvent* k = static_cast<QeKeyEvent*>(e);
+  const bool alt = (k->keyData & (1u << 29)) != 0;
+  QeItemScene* scene = view ? view->scene() : nullptr;
+  WQMainWindow* w =
+      scene ? qeCast<WQMainWindow>(scene->roleItem(QeGraphicsScene::RootWidgetRole)) : nullptr;
+  if (!w || k->key != VK_F4 || !alt) return;
+  k->setAccepted(true);
+  SendMessageW(w->winId(), WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
+void WQMainWindow::onHoverEnter(QeGraphicsItem*, QeEvent*) {
+  QeCursor::pushCursor();
+  QeCursor::setCursor(kHandCursor);
+}
+
+void WQMainWindow::onHoverLeave(QeGraphicsItem*, QeEvent*) { QeCursor::popCursor(); }
+
+void WQMainWindow::onAgreementToggled(QeGraphicsItem*, QeEvent*) {
+  const bool on = agreementBox_->isChecked();
+  nextButton_->setEnabled(on);
+  nextButton_->textItem()->setColor(on ? kWhite : QeColor(128, 128, 128));
+}
+
+}  // namespace jzsetup

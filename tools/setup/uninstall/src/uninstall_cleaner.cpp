@@ -1,0 +1,83 @@
+#include "setup/install_manifest.h"
+#include "setup/setup_log.h"
+#include "setup/uninstall_folder.h"
+#include "setup/uninstall_workers.h"
+
+namespace {
+std::atomic<int> g_progressCounter{0};
+}  // namespace
+
+WQFileCleaner::~WQFileCleaner() { stop(); }
+
+int WQFileCleaner::progressCounter() { return g_progressCounter.load(); }
+
+void WQFileCleaner::setPath(const std::wstring& path) {
+  if (path.empty()) {
+    printLog(L"WQFileCleaner::setPath, path is empty.");
+    return;
+  }
+  printLog(L"WQFileCleaner::setPath, path is %ls.", path.c_str());
+  path_ = path;
+}
+
+void WQFileCleaner::runWorker(bool async) {
+  if (async) start(0);
+  else execute();
+}
+
+void WQFileCleaner::_changeCurrentFolder() {
+  wchar_t exe[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring folder = exe;
+  size_t slash = folder.rfind(L'\\');
+  if (slash == std::wstring::npos) return;
+  // Out of the folder being deleted, which could not be removed while it is current.
+  SetCurrentDirectoryW(folder.substr(0, slash).c_str());
+}
+
+void WQFileCleaner::_notifyProgress(const std::wstring& name) {
+  IUninstallListener* listener = listener_.load();
+  if (!listener) return;
+  int index = ++g_progressCounter;
+  listener->onProgress(name, index, kCleanProgressCount);
+}
+
+void WQFileCleaner::execute() {
+  printLog(L"WQFileCleaner::execute begin.");
+  accepted_.store(false);
+  _changeCurrentFolder();
+  if (path_.empty()) {
+    printLog(L"Exception case.");
+    return;
+  }
+  // Everything below is deleted and every program started from it is ended: only a folder
+  // that holds the product qualifies.
+  if (!isProductFolder(path_)) {
+    printLog(L"WQFileCleaner::execute, %ls does not hold the product, nothing is deleted.",
+             path_.c_str());
+    return;
+  }
+  accepted_.store(true);
+  // The whole folder is the product's only when the installer created it. A folder the user
+  // already had keeps everything the product did not put there.
+  bool createdFolder = false;
+  std::vector<std::wstring> items = readInstallManifest(path_, &createdFolder);
+  _notifyProgress(path_ + L"UnInstall.exe");
+  auto onFile = [this](const std::wstring& file) { _notifyProgress(file); };
+  if (createdFolder) {
+    terminatePathProcesses(path_);
+    printLog(L"Begin delete files, directory is %ls", path_.c_str());
+    deleteDirectoryTree(path_, onFile);
+  } else {
+    terminatePathProcesses(path_, &items);
+    printLog(L"Begin delete files, directory is %ls (the product's files only)", path_.c_str());
+    items.push_back(L"uninstall.exe");
+    items.push_back(kInstallManifestName);
+    removeListedItems(path_, items, onFile);
+  }
+  printLog(L"End delete files.");
+  if (!RemoveDirectoryW(path_.c_str()))
+    printLog(L"RemoveDirectory %ls fail, last error is %d", path_.c_str(),
+             static_cast<int>(GetLastError()));
+  if (IUninstallListener* listener = listener_.load()) listener->onCleanFinish();
+}

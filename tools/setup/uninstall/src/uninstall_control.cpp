@@ -1,0 +1,107 @@
+#include "setup/uninstall_control.h"
+
+#include "setup/setup_log.h"
+#include "setup/uninstall_folder.h"
+
+WQUninstallControl::WQUninstallControl(IUninstallUI* ui)
+    : core_(new WQUninstallCore(this)), ui_(ui) {
+  if (ui_) ui_->setListener(this);
+}
+
+WQUninstallControl::~WQUninstallControl() {
+  // The core stops its workers, which may still call into the window side.
+  core_.reset();
+}
+
+bool WQUninstallControl::uninstall() { return uninstall(GetCommandLineW()); }
+
+bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
+  std::wstring path;
+  model_ = parseRunModel(commandLine, &path);
+  printLog(L"WQUninstallControl::uninstall, run model is %d.", model_);
+  if (model_ == RM_WindowedDelete || model_ == RM_SilentDelete) {
+    // "-path" may name any existing folder: only one holding the product is deleted.
+    if (!isProductFolder(path)) {
+      printLog(L"WQUninstallControl::uninstall, %ls does not hold the product, nothing is "
+               L"removed.", path.c_str());
+      return false;
+    }
+    core_->setPath(path);
+  }
+  if ((model_ == RM_WindowedFirst || model_ == RM_WindowedDelete) && !ui_) {
+    printLog(L"WQUninstallControl::uninstall, no window side; nothing was changed.");
+    return false;
+  }
+  switch (model_) {
+    case RM_WindowedFirst:
+      if (!_initPath()) return false;
+      ui_->showPrompt();
+      return true;
+    case RM_SilentFirst:
+      if (!_initPath()) return false;
+      core_->setSilent(true);
+      core_->prepareUninstall();
+      return false;
+    case RM_WindowedDelete:
+      startDelete(true);
+      return true;
+    default:
+      core_->setSilent(true);
+      // A removal without windows deletes the install folder only: the registry entries, links
+      // and firewall rules stay for the install that usually follows it.
+      core_->startClean(false);
+      return false;
+  }
+}
+
+bool WQUninstallControl::_initPath() {
+  wchar_t exe[MAX_PATH] = {};
+  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+  std::wstring path(exe, n < MAX_PATH ? n : 0);
+  size_t slash = path.rfind(L'\\');
+  path = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  printLog(L"WQUninstallControl::_initPath, current path is : %ls", path.c_str());
+  // The program may have been copied anywhere (a download folder, a drive root): only a folder
+  // that holds the product is handed on for deletion.
+  if (!isProductFolder(path)) {
+    printLog(L"WQUninstallControl::_initPath, %ls does not hold the product, nothing is removed.",
+             path.c_str());
+    return false;
+  }
+  core_->setPath(path);
+  return true;
+}
+
+void WQUninstallControl::startDelete(bool windowed) {
+  if (windowed && ui_) ui_->showMainWindow();
+  core_->startClean(windowed);
+}
+
+void WQUninstallControl::_removeRegistrations() {
+  core_->_deleteRegedit();
+  core_->_deleteShortcut();
+  core_->_deleteFirewallRule();
+}
+
+void WQUninstallControl::onConfirm() { core_->startCheck(true); }
+
+void WQUninstallControl::onClientRunning() {
+  if (ui_) ui_->showClientRunning();
+}
+
+void WQUninstallControl::onCheckPassed() {
+  // The copy is started before the prompt closes: closing it ends the message loop, and the
+  // controller and its core are taken down right after, while this worker would still use them.
+  core_->prepareUninstall();
+  if (ui_) ui_->closePrompt();
+}
+
+void WQUninstallControl::onProgress(const std::wstring& name, int index, int count) {
+  Sleep(1);
+  if (ui_) ui_->onProgress(name, index, count);
+}
+
+void WQUninstallControl::onCleanFinish() {
+  _removeRegistrations();
+  if (ui_) ui_->onCleanFinish();
+}
