@@ -191,9 +191,9 @@ TEST(FirewallRules, ProgramPathThatCouldLeaveItsQuotesIsRefused) {
   std::wstring cmd;
   for (const wchar_t* bad : {L"C:\\a\" dir=in name=\"x\\Tandrel.exe", L"C:\\a\r\nb\\Tandrel.exe",
                              L"C:\\%TEMP%\\Tandrel.exe", L""})
-    EXPECT_FALSE(firewallRuleCommand(L"C:\\windows\\system32\\netsh.exe", bad, L"in", &cmd));
-  EXPECT_TRUE(firewallRuleCommand(L"N", L"C:\\x y\\Tandrel.exe", L"out", &cmd));
-  EXPECT_EQ(cmd, L"\"N\" advfirewall firewall add rule name=\"C:\\x y\\Tandrel.exe\" "
+    EXPECT_FALSE(firewallAddArguments(bad, L"in", &cmd));
+  EXPECT_TRUE(firewallAddArguments(L"C:\\x y\\Tandrel.exe", L"out", &cmd));
+  EXPECT_EQ(cmd, L"advfirewall firewall add rule name=\"C:\\x y\\Tandrel.exe\" "
                  L"program=\"C:\\x y\\Tandrel.exe\" action=allow dir=out");
 }
 

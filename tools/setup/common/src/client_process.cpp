@@ -16,7 +16,7 @@ std::wstring clientExePath(const std::wstring& installDir) {
   return installDir + kProductName + L".exe";
 }
 
-static bool firstModulePath(DWORD pid, std::wstring* path) {
+bool processProgramPath(DWORD pid, std::wstring* path) {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
   if (snap == INVALID_HANDLE_VALUE) return false;
   MODULEENTRY32W me = {};
@@ -38,7 +38,7 @@ bool findClientProcess(const std::wstring& installDir, DWORD* processId) {
   for (BOOL more = Process32FirstW(snap, &pe); more && !found; more = Process32NextW(snap, &pe)) {
     if (compareNoCase(pe.szExeFile, exeName) != 0) continue;
     std::wstring path;
-    if (firstModulePath(pe.th32ProcessID, &path) && compareNoCase(path, exePath) == 0) {
+    if (processProgramPath(pe.th32ProcessID, &path) && compareNoCase(path, exePath) == 0) {
       if (processId) *processId = pe.th32ProcessID;
       found = true;
     }

@@ -1,5 +1,45 @@
 #include "setup/link_safe_files.h"
+
 #include "setup/setup_log.h"
+#include "setup/setup_paths.h"
+
+namespace {
+
+// A link is removed as itself (a folder link by RemoveDirectoryW, a file link by DeleteFileW);
+// what it points at is never looked at.
+void removeLink(const std::wstring& path, bool isFolder) {
+  if (!isFolder || !RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
+  printLog(L"removed link %ls", path.c_str());
+}
+
+// folder ends in a backslash.
+void deleteBelow(const std::wstring& folder, const DeletedFileFn& onFile) {
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((folder + L"*.*").c_str(), &fd);
+  if (find == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::wstring name = fd.cFileName;
+    if (name == L"." || name == L"..") continue;
+    const std::wstring path = folder + name;
+    const bool isFolder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (isLinkAttributes(fd.dwFileAttributes)) {
+      removeLink(path, isFolder);
+    } else if (isFolder) {
+      deleteBelow(path + L"\\", onFile);
+      RemoveDirectoryW(path.c_str());
+    } else {
+      deleteFileLogged(path);
+      if (onFile) onFile(path);
+    }
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+}
+
+}  // namespace
+
+bool isLinkAttributes(DWORD attrs) {
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
+}
 
 bool deleteFileLogged(const std::wstring& path) {
   if (DeleteFileW(path.c_str())) {
@@ -11,36 +51,19 @@ bool deleteFileLogged(const std::wstring& path) {
   return false;
 }
 
-void emptyDirectory(const std::wstring& folder) {
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((folder + L"\\*.*").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring name = fd.cFileName;
-    if (name == L"." || name == L"..") continue;
-    std::wstring path = folder + L"\\" + name;
-    bool isDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      // A link may point anywhere (a planted junction to a system folder): remove the link
-      // itself and never look inside.
-      if (!isDir || !RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
-      continue;
-    }
-    if (isDir) {
-      emptyDirectory(path);
-      RemoveDirectoryW(path.c_str());
-    } else {
-      DeleteFileW(path.c_str());
-    }
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile) {
+  // "" + "*.*" would list the current folder.
+  if (folder.empty()) {
+    printLog(L"emptyDirectory, no folder given.");
+    return;
+  }
+  deleteBelow(withBackslash(folder), onFile);
 }
 
 bool passesThroughLink(const std::wstring& base, const std::wstring& relative) {
   for (size_t s = relative.find_first_of(L"\\/"); s != std::wstring::npos;
        s = relative.find_first_of(L"\\/", s + 1)) {
-    DWORD attrs = GetFileAttributesW((base + relative.substr(0, s)).c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT)) return true;
+    if (isLinkAttributes(GetFileAttributesW((base + relative.substr(0, s)).c_str()))) return true;
   }
   return false;
 }

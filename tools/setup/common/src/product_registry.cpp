@@ -1,5 +1,6 @@
-#include "setup/client_process.h"
 #include "setup/product_registry.h"
+
+#include "setup/client_process.h"
 #include "setup/setup_log.h"
 
 static void setText(HKEY key, const wchar_t* name, const std::wstring& value) {
@@ -43,4 +44,11 @@ bool setAutoRunValue(const std::wstring& installDir, bool on) {
   else RegDeleteValueW(key, kRunValueName);
   RegCloseKey(key);
   return true;
+}
+
+void deleteProductRegistry() {
+  setAutoRunValue(std::wstring(), false);
+  RegDeleteKeyW(HKEY_CURRENT_USER, kProductKey);
+  RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
+  printLog(L"deleteProductRegistry, done.");
 }

@@ -22,9 +22,8 @@ std::wstring formatWide(const wchar_t* format, ...) {
   return s;
 }
 
-SetupLogFile::SetupLogFile(const std::wstring& folder) : folder_(folder) {
+SetupLogFile::SetupLogFile(const std::wstring& folder) : folder_(withBackslash(folder)) {
   InitializeCriticalSection(&lock_);
-  if (!folder_.empty() && folder_.back() != L'\\') folder_ += L'\\';
   path_ = folder_ + L"setup.log";
 }
 

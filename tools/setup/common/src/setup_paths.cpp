@@ -13,10 +13,23 @@ bool ensureDirectory(const std::wstring& folder) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::wstring withBackslash(const std::wstring& folder) {
+  if (folder.empty() || folder.back() == L'\\') return folder;
+  return folder + L'\\';
+}
+
+std::wstring specialFolder(int csidl) {
+  LPITEMIDLIST pidl = nullptr;
+  if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, &pidl))) return std::wstring();
+  wchar_t path[MAX_PATH] = {};
+  BOOL ok = SHGetPathFromIDListW(pidl, path);
+  CoTaskMemFree(pidl);
+  return ok ? std::wstring(path) : std::wstring();
+}
+
 std::wstring productDataPath() {
-  wchar_t appData[MAX_PATH] = {};
-  SHGetSpecialFolderPathW(nullptr, appData, CSIDL_APPDATA, FALSE);
-  std::wstring path = std::wstring(appData) + L"\\" + kMakerName + L"\\" + kProductName + L"\\";
+  std::wstring path = specialFolder(CSIDL_APPDATA) + L"\\" + kMakerName + L"\\" + kProductName +
+                      L"\\";
   ensureDirectory(path);
   return path;
 }
@@ -32,9 +45,7 @@ std::wstring updateCachePath(const std::wstring& installDir) {
 }
 
 std::wstring defaultInstallPath(const std::wstring& base) {
-  std::wstring path = base;
-  if (path.empty() || path.back() != L'\\') path += L'\\';
-  return path + kMakerName + L"\\" + kProductName;
+  return withBackslash(base) + kMakerName + L"\\" + kProductName;
 }
 
 static void replaceAll(std::wstring& s, const std::wstring& from, const std::wstring& to) {

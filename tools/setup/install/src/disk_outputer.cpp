@@ -65,7 +65,7 @@ CDiskOutputer::CDiskOutputer(const std::wstring& installDir, ISetupListener* lis
     : installDir_(installDir), listener_(listener), cancel_(cancel) {
   for (wchar_t& c : installDir_)
     if (c == L'/') c = L'\\';
-  if (installDir_.empty() || installDir_.back() != L'\\') installDir_ += L'\\';
+  installDir_ = withBackslash(installDir_);
 }
 
 bool CDiskOutputer::output(const std::wstring& name, bool isFolder, const uint8_t* data,

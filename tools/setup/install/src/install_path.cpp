@@ -4,8 +4,7 @@
 #include "setup/setup_paths.h"
 
 std::wstring settleInstallPath(const std::wstring& text) {
-  std::wstring path = text;
-  if (path.empty() || path.back() != L'\\') path += L'\\';
+  std::wstring path = withBackslash(text);
   size_t lastReal = path.find_last_not_of(L'\\');
   size_t firstSlash = path.find(L'\\');
   if (lastReal != std::wstring::npos && firstSlash == lastReal + 1 && path.size() > 3)

@@ -31,9 +31,8 @@ ItemPlace mapItemPath(const std::wstring& installDir, const std::wstring& rawNam
   } else if (compareNoCase(first, L"TEMP") == 0) {
     wchar_t temp[260] = {};
     GetEnvironmentVariableW(L"TEMP", temp, 260);
-    base = temp;
+    base = withBackslash(temp);
     if (base.empty()) return ItemPlace::Refuse;
-    if (base.back() != L'\\') base += L'\\';
   } else {
     base = installDir;
   }

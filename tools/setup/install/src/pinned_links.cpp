@@ -55,11 +55,9 @@ int retargetLinksIn(const std::wstring& folder, const std::wstring& clientExe) {
 }
 
 void retargetPinnedShortcuts(const std::wstring& installDir) {
-  wchar_t quickLaunch[MAX_PATH] = {};
-  DWORD n = ExpandEnvironmentStringsW(L"%APPDATA%\\Microsoft\\Internet Explorer\\Quick Launch",
-                                      quickLaunch, MAX_PATH);
-  if (n == 0 || n > MAX_PATH) return;
-  const std::wstring base = quickLaunch;
+  const std::wstring appData = specialFolder(CSIDL_APPDATA);
+  if (appData.empty()) return;
+  const std::wstring base = appData + L"\\Microsoft\\Internet Explorer\\Quick Launch";
   const std::wstring clientExe = clientExePath(installDir);
   for (const std::wstring& folder :
        {base, base + L"\\User Pinned\\StartMenu", base + L"\\User Pinned\\TaskBar"}) {

@@ -14,9 +14,8 @@ constexpr const wchar_t kOtherWebAddress[] = L"http://www.zavire.com/tandrel/";
 }  // namespace
 
 std::wstring initialSetupPath() {
-  wchar_t programFiles[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, programFiles, CSIDL_PROGRAM_FILES, FALSE))
-    return std::wstring();
+  const std::wstring programFiles = specialFolder(CSIDL_PROGRAM_FILES);
+  if (programFiles.empty()) return std::wstring();
   const std::wstring fallback = defaultInstallPath(programFiles);
   HKEY key = nullptr;
   if (RegOpenKeyW(HKEY_CURRENT_USER, kProductKey, &key) != ERROR_SUCCESS) return fallback;
@@ -113,9 +112,9 @@ void WQSetupControl::viewReleaseNote() {
 
 void WQSetupControl::collectPellmark() {
   printLog(L"WQSetupCore::collectPellmark, collect official website.");
-  wchar_t favorites[MAX_PATH] = {};
-  if (!SHGetSpecialFolderPathW(nullptr, favorites, CSIDL_FAVORITES, FALSE)) return;
-  const std::wstring file = std::wstring(favorites) + L"\\" + kPublisherName + L".url";
+  const std::wstring favorites = specialFolder(CSIDL_FAVORITES);
+  if (favorites.empty()) return;
+  const std::wstring file = withBackslash(favorites) + kPublisherName + L".url";
   HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return;

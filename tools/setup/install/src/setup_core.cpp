@@ -59,12 +59,8 @@ void WQSetupCore::doAfterDecompress() {
 void WQSetupCore::addFirewallRules() { ::addFirewallRules(clientPath()); }
 
 bool WQSetupCore::runApp() {
-  // The program is named as the application and quoted on the command line: an unquoted path
-  // with blanks would let CreateProcess try "C:\Program.exe" first.
-  const std::wstring exe = clientPath();
-  if (runProcess(exe, L"\"" + exe + L"\"", productDataPath(), 0, false)) return true;
-  printLog(L"WQSetupCore::runApp, CreateProcess fail, error %lu.",
-           static_cast<unsigned long>(GetLastError()));
+  if (runProcess(clientPath(), std::wstring(), productDataPath(), 0, false)) return true;
+  printLog(L"WQSetupCore::runApp, the client did not start.");
   return false;
 }
 

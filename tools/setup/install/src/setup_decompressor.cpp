@@ -33,9 +33,8 @@ std::vector<std::wstring> installFolderItems(PayloadArchive& archive) {
 WQSetupDecompressor::~WQSetupDecompressor() { SetupWorkerThread::stop(); }
 
 void WQSetupDecompressor::setInstallDir(const std::wstring& folder, bool createdFolder) {
-  installDir_ = folder;
+  installDir_ = withBackslash(folder);
   createdFolder_ = createdFolder;
-  if (installDir_.empty() || installDir_.back() != L'\\') installDir_ += L'\\';
 }
 
 bool WQSetupDecompressor::start(bool async) {

@@ -465,9 +465,7 @@ void WQMainWindow::onPathEdited(QeGraphicsItem*, QeEvent*) {
 
 void WQMainWindow::takeBrowsedFolder(const std::wstring& folder) {
   if (folder.empty()) return;
-  std::wstring path = folder;
-  if (path.back() != L'\\') path += L'\\';
-  path += kProductName;
+  const std::wstring path = withBackslash(folder) + kProductName;
   pathEdit_->document()->clear();
   const QeString text(path.c_str(), static_cast<int>(path.size()));
   pathWhole_ = pathEdit_->document()->appendText(text) == text.size();

@@ -1,4 +1,5 @@
 #include "setup/install_manifest.h"
+#include "setup/link_safe_files.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_folder.h"
 #include "setup/uninstall_workers.h"
@@ -67,7 +68,7 @@ void WQFileCleaner::execute() {
   if (createdFolder) {
     terminatePathProcesses(path_);
     printLog(L"Begin delete files, directory is %ls", path_.c_str());
-    deleteDirectoryTree(path_, onFile);
+    emptyDirectory(path_, onFile);
   } else {
     terminatePathProcesses(path_, &items);
     printLog(L"Begin delete files, directory is %ls (the product's files only)", path_.c_str());

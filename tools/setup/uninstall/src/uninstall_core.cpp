@@ -7,9 +7,13 @@
 #include <cstring>
 #include <vector>
 
+#include "setup/firewall_rules.h"
 #include "setup/link_safe_files.h"
+#include "setup/product_registry.h"
+#include "setup/run_process.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
+#include "setup/shortcuts.h"
 
 namespace {
 
@@ -107,8 +111,7 @@ WQUninstallCore::~WQUninstallCore() {
 
 void WQUninstallCore::setPath(const std::wstring& path) {
   printLog(L"WQUninstallCore::setPath, path is %ls", path.c_str());
-  path_ = path;
-  if (path_.empty() || path_.back() != L'\\') path_ += L'\\';
+  path_ = withBackslash(path);
 }
 
 void WQUninstallCore::setSilent(bool on) {
@@ -168,7 +171,13 @@ bool WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
     if (pin != INVALID_HANDLE_VALUE) CloseHandle(pin);
     return false;
   }
-  bool started = runExeFile(copy, arguments, false, false);
+  bool started = runProcess(copy, arguments, std::wstring(), 0, false);
   CloseHandle(pin);
   return started;
 }
+
+void WQUninstallCore::_deleteRegedit() { deleteProductRegistry(); }
+
+void WQUninstallCore::_deleteShortcut() { deleteShortcuts(); }
+
+void WQUninstallCore::_deleteFirewallRule() { deleteFirewallRules(path_); }

@@ -1,5 +1,5 @@
-// Folder-level steps of the removal: which folder may be removed, ending the processes started
-// from it, and deleting its tree.
+// Folder-level steps of the removal: which folder may be removed and ending the processes
+// started from it.
 #include <windows.h>
 #include <shlwapi.h>
 #include <tlhelp32.h>
@@ -7,7 +7,6 @@
 #include <algorithm>
 
 #include "setup/client_process.h"
-#include "setup/link_safe_files.h"
 #include "setup/install_manifest.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
@@ -15,27 +14,10 @@
 
 namespace {
 
-std::wstring withBackslash(const std::wstring& folder) {
-  if (folder.empty() || folder.back() == L'\\') return folder;
-  return folder + L'\\';
-}
-
 bool isPlainFile(const std::wstring& path) {
   DWORD attrs = GetFileAttributesW(path.c_str());
   return attrs != INVALID_FILE_ATTRIBUTES &&
          !(attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
-}
-
-bool firstModulePath(DWORD pid, std::wstring* program) {
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);
-  if (snap == INVALID_HANDLE_VALUE) return false;
-  MODULEENTRY32W me = {};
-  me.dwSize = sizeof me;
-  bool ok = Module32FirstW(snap, &me) != FALSE;
-  CloseHandle(snap);
-  if (!ok) return false;
-  *program = me.szExePath;
-  return program->rfind(L'\\') != std::wstring::npos;
 }
 
 bool isListedProgram(const std::wstring& dir, const std::wstring& program,
@@ -81,7 +63,9 @@ int terminatePathProcesses(const std::wstring& folder, const std::vector<std::ws
   for (BOOL more = Process32FirstW(snap, &pe); more; more = Process32NextW(snap, &pe)) {
     if (pe.th32ProcessID == self || pe.th32ProcessID == 0) continue;
     std::wstring program;
-    if (!firstModulePath(pe.th32ProcessID, &program)) continue;
+    if (!processProgramPath(pe.th32ProcessID, &program) ||
+        program.rfind(L'\\') == std::wstring::npos)
+      continue;
     if (programs) {
       if (!isListedProgram(dir, program, *programs)) continue;
     } else if (compareNoCase(program.substr(0, program.rfind(L'\\') + 1), dir) != 0) {
@@ -105,37 +89,4 @@ int terminatePathProcesses(const std::wstring& folder, const std::vector<std::ws
   }
   CloseHandle(snap);
   return found;
-}
-
-void deleteDirectoryTree(const std::wstring& folder,
-                         const std::function<void(const std::wstring&)>& onFile) {
-  if (folder.empty()) {
-    printLog(L"WQFileCleaner::_deleteDirectory, directory is empty.");
-    return;
-  }
-  const std::wstring dir = withBackslash(folder);
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((dir + L"*.*").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    std::wstring name = fd.cFileName;
-    if (name == L"." || name == L"..") continue;
-    std::wstring path = dir + name;
-    bool isDir = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-      // A junction or symbolic link may point at any folder of the system: remove the link
-      // itself and never look inside.
-      if (!isDir || !RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
-      printLog(L"WQFileCleaner::_deleteDirectory, removed link %ls", path.c_str());
-      continue;
-    }
-    if (isDir) {
-      deleteDirectoryTree(path, onFile);
-      RemoveDirectoryW(path.c_str());
-      continue;
-    }
-    deleteFileLogged(path);
-    if (onFile) onFile(path);
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
 }

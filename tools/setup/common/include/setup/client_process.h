@@ -10,6 +10,9 @@ constexpr const wchar_t kClientQuitWindowClass[] =
     L"Quillmoor_IPC_{864F3EDB-FA21-40ce-95A4-A480AB06C923}";
 constexpr UINT kClientQuitMessage = WM_APP + 601;
 
+// The program file of a process (its first module), as a full path; false when the process
+// cannot be read.
+bool processProgramPath(DWORD processId, std::wstring* program);
 // installDir + "Tandrel.exe".
 std::wstring clientExePath(const std::wstring& installDir);
 // A process named Tandrel.exe whose executable is the install folder's client.

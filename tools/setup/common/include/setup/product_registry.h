@@ -1,4 +1,5 @@
-// The product's registry entries below HKCU: its own key, the uninstall entry and the Run value.
+// The product's registry entries below HKCU, written by the installer and deleted by the
+// uninstaller: its own key, the uninstall entry and the Run value.
 #pragma once
 #include <windows.h>
 #include <string>
@@ -15,3 +16,5 @@ constexpr const wchar_t kRunValueName[] = L"Tandrel";
 bool writeProductRegistry(const std::wstring& installDir);
 // Writes or deletes the Run value; false when the Run key does not open.
 bool setAutoRunValue(const std::wstring& installDir, bool on);
+// Deletes all three. Only a key without sub-keys goes; the parent "Software\ZAVire" stays.
+void deleteProductRegistry();

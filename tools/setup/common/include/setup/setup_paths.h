@@ -6,6 +6,13 @@
 #include "setup/product_names.h"
 
 
+// folder with a trailing backslash added when it has none. An empty text stays empty: it names
+// no folder, and "\" alone would be the root of the current drive.
+std::wstring withBackslash(const std::wstring& folder);
+// A special folder (a CSIDL_ value) without a trailing backslash; empty when the system cannot
+// resolve it.
+std::wstring specialFolder(int csidl);
+
 // %APPDATA%\ZAVire\Tandrel\ with a trailing backslash, created on every call.
 std::wstring productDataPath();
 // productDataPath + "setup\" + pathDigest(installDir) + "\", created on every call.

@@ -1,28 +1,15 @@
 // The uninstaller's actions: the temporary copy that does the deletion, and the removal of what
 // the installer registered outside the install folder.
 #pragma once
-#include <windows.h>
 #include <memory>
 #include <string>
 
 #include "setup/uninstall_interfaces.h"
 #include "setup/uninstall_workers.h"
 
-// How long a netsh run may take before the removal goes on without it.
-constexpr DWORD kUninstallNetshWaitMs = 10000;
-constexpr int kRunExeCommandMax = 4096;
-
-// Starts program (a full path, used as the application name so nothing is searched for) with
-// the command line "\"program\" arguments", in the caller's current folder. wait: at most 10 s.
-// False when it could not be started or the command line does not fit.
-bool runExeFile(const std::wstring& program, const std::wstring& arguments, bool wait,
-                bool hidden);
-
 // The arguments that hand the install folder to the temporary copy; false when the folder
 // could break out of its quotes.
 bool copyArguments(const std::wstring& installPath, bool silent, std::wstring* arguments);
-// The netsh arguments deleting the rules named after the client; false for an unsafe path.
-bool firewallDeleteArguments(const std::wstring& installPath, std::wstring* arguments);
 
 class WQUninstallCore {
 public:
@@ -47,6 +34,7 @@ public:
   // *copyPath receives the copy's path when given.
   bool prepareUninstall(std::wstring* copyPath = nullptr);
 
+  // The undo of what the installer registered outside the install folder.
   void _deleteRegedit();
   void _deleteShortcut();
   void _deleteFirewallRule();

@@ -1,7 +1,6 @@
-// Folder-level steps of the removal: which folder may be removed, ending the processes started
-// from it, and deleting its tree.
+// Folder-level steps of the removal: which folder may be removed and ending the processes
+// started from it (its tree is deleted by emptyDirectory, link_safe_files.h).
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,7 +16,3 @@ bool isProductFolder(const std::wstring& folder);
 int terminatePathProcesses(const std::wstring& folder,
                            const std::vector<std::wstring>* programs = nullptr);
 
-// Deletes everything below folder, calling onFile with each file's path after its delete was
-// tried. Links (junctions, symbolic links) are removed as links, never entered.
-void deleteDirectoryTree(const std::wstring& folder,
-                         const std::function<void(const std::wstring&)>& onFile);

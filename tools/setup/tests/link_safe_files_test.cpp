@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "setup/link_safe_files.h"
 #include "test_util.h"
 
@@ -16,6 +19,27 @@ TEST(EmptyDirectory, RemovesNestedTreeAndKeepsTheFolder) {
   EXPECT_TRUE(fileExists(dir));
   EXPECT_FALSE(fileExists(dir + L"top.txt"));
   EXPECT_FALSE(fileExists(dir + L"a"));
+}
+
+TEST(EmptyDirectory, ReportsEveryFileItTriedAndNoNameMeansNoFolder) {
+  std::wstring dir = scratchFolder(L"empty_report");
+  ensureDirectory(dir + L"a");
+  ASSERT_TRUE(writeAll(dir + L"top.txt", "1"));
+  ASSERT_TRUE(writeAll(dir + L"a\\deep.txt", "2"));
+  std::vector<std::wstring> seen;
+  emptyDirectory(dir.substr(0, dir.size() - 1),
+                 [&seen](const std::wstring& file) { seen.push_back(file); });
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(seen, (std::vector<std::wstring>{dir + L"a\\deep.txt", dir + L"top.txt"}));
+
+  // An empty name is no folder at all, not the current one.
+  ASSERT_TRUE(writeAll(dir + L"kept.txt", "3"));
+  wchar_t current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  ASSERT_TRUE(SetCurrentDirectoryW(dir.c_str()));
+  emptyDirectory(L"");
+  SetCurrentDirectoryW(current);
+  EXPECT_TRUE(fileExists(dir + L"kept.txt"));
 }
 
 TEST(EmptyDirectory, LockedFileKeepsItsParentFolders) {
