@@ -15,7 +15,7 @@
 #include "setup_main_window.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_ui.h"
-#include "setup_ui_style.h"
+#include "setup_pictures.h"
 
 namespace {
 

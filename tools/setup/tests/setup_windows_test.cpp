@@ -24,7 +24,7 @@
 #include "setup_check_window.h"
 #include "setup_main_window.h"
 #include "setup/setup_ui.h"
-#include "setup_ui_style.h"
+#include "setup_pictures.h"
 #include "test_util.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "qegui/QeSimpleItems.h"
 #include "setup/posted_payload.h"
 #include "setup/setup_ui.h"
-#include "setup_ui_style.h"
+#include "setup_pictures.h"
 
 QE_REGISTER_CLASS(WQCheckWindow, QeFrameWindow, 'WCWW')
 
@@ -19,7 +19,7 @@ namespace {
 const QeColor kCaptionBlue(76, 155, 234);
 const QeColor kTextDark(51, 51, 51);
 
-QeAnchorLine line(QeGraphicsItem* item, int which) { return QeAnchorLine(item, which); }
+using L = QeAnchorLine;
 }  // namespace
 
 WQCheckWindow::WQCheckWindow() {
@@ -34,73 +34,62 @@ WQCheckWindow::WQCheckWindow() {
   setAttribute(kResizable, false);
 
   QeGraphicsMarginsPixmapItem* background = new QeGraphicsMarginsPixmapItem(this);
-  background->setPixmap(QeUrl(QeString(L"setup:prompt_bk.png")));
+  background->setPixmap(QeUrl(packImage(kSetupPack, L"prompt_bk.png")));
   background->anchors()->setFill(this);
 
   topPart_ = new QeGraphicsMarginsPixmapItem(this);
   topPart_->setAccessibleName(QeString(L"topPart"));
   topPart_->setMargins(QeMargins(9, 0, 8, 0));
   topPart_->setHeight(34);
-  topPart_->anchors()->setTop(line(this, QeAnchorLine::kTop));
-  topPart_->anchors()->setLeft(line(this, QeAnchorLine::kLeft));
-  topPart_->anchors()->setRight(line(this, QeAnchorLine::kRight));
+  anchorLine(topPart_, L::kTop, this, L::kTop);
+  anchorLine(topPart_, L::kLeft, this, L::kLeft);
+  anchorLine(topPart_, L::kRight, this, L::kRight);
   QeGraphicsPixmapItem* logo = new QeGraphicsPixmapItem(topPart_);
   logo->setAccessibleName(QeString(L"logoImage"));
-  logo->setPixmap(loadImage(QeUrl(QeString(L"setup:zn_logo.png"))));
-  logo->anchors()->setLeftMargin(8);
-  logo->anchors()->setLeft(line(topPart_, QeAnchorLine::kLeft));
-  logo->anchors()->setTopMargin(8);
-  logo->anchors()->setTop(line(topPart_, QeAnchorLine::kTop));
+  logo->setPixmap(loadImage(QeUrl(packImage(kSetupPack, L"zn_logo.png"))));
+  anchorLine(logo, L::kLeft, topPart_, L::kLeft, 8);
+  anchorLine(logo, L::kTop, topPart_, L::kTop, 8);
   QeGraphicsSimpleTextItem* caption =
       addSetupText(topPart_, L"\x5c9a\x94c3\x52a9\x624b", 14, kCaptionBlue, L"captionText");
-  caption->anchors()->setLeftMargin(1);
-  caption->anchors()->setLeft(line(logo, QeAnchorLine::kRight));
-  caption->anchors()->setTopMargin(1);
-  caption->anchors()->setTop(line(logo, QeAnchorLine::kTop));
+  anchorLine(caption, L::kLeft, logo, L::kRight, 1);
+  anchorLine(caption, L::kTop, logo, L::kTop, 1);
 
   closeButton_ = new QePushButton(this);
   closeButton_->setObjectName(QeString(L"closeButton"));
   closeButton_->setAccessibleName(QeString(L"closeButton"));
-  setButtonImages(closeButton_, L"tool_close_normal.png", L"tool_close_hover.png",
+  setButtonImages(closeButton_, kSetupPack, L"tool_close_normal.png", L"tool_close_hover.png",
                   L"tool_close_press.png");
-  closeButton_->anchors()->setTopMargin(6);
-  closeButton_->anchors()->setTop(line(this, QeAnchorLine::kTop));
-  closeButton_->anchors()->setRightMargin(6);
-  closeButton_->anchors()->setRight(line(this, QeAnchorLine::kRight));
+  anchorLine(closeButton_, L::kTop, this, L::kTop, 6);
+  anchorLine(closeButton_, L::kRight, this, L::kRight, 6);
 
   QeGraphicsMarginsPixmapItem* bottomPart = new QeGraphicsMarginsPixmapItem(this);
   bottomPart->setAccessibleName(QeString(L"bottomPart"));
   bottomPart->setMargins(QeMargins(0, 1, 1, 0));
   bottomPart->setSize(360, 166);
-  bottomPart->anchors()->setTop(line(topPart_, QeAnchorLine::kBottom));
+  anchorLine(bottomPart, L::kTop, topPart_, L::kBottom);
   QeGraphicsPixmapItem* icon = new QeGraphicsPixmapItem(bottomPart);
   icon->setAccessibleName(QeString(L"checkImage"));
-  icon->setPixmap(loadImage(QeUrl(QeString(L"setup:warning_icon.png"))));
-  icon->anchors()->setLeftMargin(44);
-  icon->anchors()->setLeft(line(bottomPart, QeAnchorLine::kLeft));
-  icon->anchors()->setTopMargin(34);
-  icon->anchors()->setTop(line(bottomPart, QeAnchorLine::kTop));
+  icon->setPixmap(loadImage(QeUrl(packImage(kSetupPack, L"warning_icon.png"))));
+  anchorLine(icon, L::kLeft, bottomPart, L::kLeft, 44);
+  anchorLine(icon, L::kTop, bottomPart, L::kTop, 34);
   // 正在检测安装环境，请稍等...
   checkLabel_ = addSetupText(bottomPart,
                              L"\x6b63\x5728\x68c0\x6d4b\x5b89\x88c5\x73af\x5883\xff0c\x8bf7"
                              L"\x7a0d\x7b49...",
                              14, kTextDark, L"checkLabel");
-  checkLabel_->anchors()->setLeftMargin(5);
-  checkLabel_->anchors()->setLeft(line(icon, QeAnchorLine::kRight));
-  checkLabel_->anchors()->setVerticalCenter(line(icon, QeAnchorLine::kVerticalCenter));
+  anchorLine(checkLabel_, L::kLeft, icon, L::kRight, 5);
+  anchorLine(checkLabel_, L::kVerticalCenter, icon, L::kVerticalCenter);
 
   cancelButton_ = new QePushButton(bottomPart);
   cancelButton_->setObjectName(QeString(L"cancelButton"));
   cancelButton_->setAccessibleName(QeString(L"cancelButton"));
-  setButtonImages(cancelButton_, L"button_normal.png", L"button_hover.png", L"button_click.png",
-                  L"button_disable.png");
+  setButtonImages(cancelButton_, kSetupPack, L"button_normal.png", L"button_hover.png",
+                  L"button_click.png", L"button_disable.png");
   cancelButton_->setImageMargins(QeMargins(13, 13, 13, 13));
   setButtonCaption(cancelButton_, L"\x53d6\x6d88", 0, QeColor(255, 255, 255), 0, 0);  // 取消
   cancelButton_->setWidth(75);
-  cancelButton_->anchors()->setRightMargin(20);
-  cancelButton_->anchors()->setRight(line(bottomPart, QeAnchorLine::kRight));
-  cancelButton_->anchors()->setBottomMargin(15);
-  cancelButton_->anchors()->setBottom(line(bottomPart, QeAnchorLine::kBottom));
+  anchorLine(cancelButton_, L::kRight, bottomPart, L::kRight, 20);
+  anchorLine(cancelButton_, L::kBottom, bottomPart, L::kBottom, 15);
 
   for (QePushButton* b : {closeButton_, cancelButton_})
     b->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,

@@ -11,7 +11,7 @@
 #include "setup/setup_control.h"
 #include "setup/setup_log.h"
 #include "setup_main_window.h"
-#include "setup_ui_style.h"
+#include "setup_pictures.h"
 
 namespace jzsetup {
 
@@ -37,8 +37,6 @@ const wchar_t kClientRunning[] =
 const wchar_t kExtractFailed[] = L"\x89e3\x538b\x6587\x4ef6\x5931\x8d25";         // 解压文件失败
 const wchar_t kAskQuit[] = L"\x786e\x5b9a\x8981\x9000\x51fa\x5b89\x88c5\x5417\xff1f";  // 确定要退出安装吗？
 
-QeAnchorLine line(QeGraphicsItem* item, int which) { return QeAnchorLine(item, which); }
-
 // The anchors' margins and offsets back to 0; their lines stay.
 void resetAnchors(QeGraphicsItem* item) {
   QeAnchors* a = item->anchors();
@@ -53,15 +51,15 @@ void resetAnchors(QeGraphicsItem* item) {
 // The box in the installer's look: its background, title, icons, close button and buttons.
 void stylePrompt(QeMessageBox* box, const wchar_t* icon) {
   box->backgroundItem()->setMargins(QeMargins(0, 33, 1, 0));
-  box->backgroundItem()->setPixmap(QeUrl(QeString(L"setup:prompt_bk.png")));
-  box->setIcon(QeUrl(QeString(L"setup:") + icon));
-  box->setTitleIcon(QeUrl(QeString(L"setup:zn_logo.png")));
+  box->backgroundItem()->setPixmap(QeUrl(packImage(kSetupPack, L"prompt_bk.png")));
+  box->setIcon(QeUrl(packImage(kSetupPack, icon)));
+  box->setTitleIcon(QeUrl(packImage(kSetupPack, L"zn_logo.png")));
   box->titleIconItem()->anchors()->setLeftMargin(8);
   box->titleItem()->setFont(setupFont(14, kCaptionBlue));
   box->setTitle(QeString(kProduct));
   box->titleItem()->anchors()->setLeftMargin(1);
   QePushButton* close = box->button(QeMessageBox::Close);
-  setButtonImages(close, L"tool_close_normal.png", L"tool_close_hover.png",
+  setButtonImages(close, kSetupPack, L"tool_close_normal.png", L"tool_close_hover.png",
                   L"tool_close_press.png");
   close->anchors()->setTopMargin(6);
   close->anchors()->setRightMargin(6);
@@ -72,7 +70,7 @@ void stylePrompt(QeMessageBox* box, const wchar_t* icon) {
     QePushButton* b = box->button(type);
     resetAnchors(b);
     b->anchors()->setRightMargin(10);
-    setButtonImages(b, L"button_normal.png", L"button_hover.png", L"button_click.png",
+    setButtonImages(b, kSetupPack, L"button_normal.png", L"button_hover.png", L"button_click.png",
                     L"button_disable.png");
     b->setImageMargins(QeMargins(13, 13, 13, 13));
     const QeString text = b->textItem()->text();
@@ -159,7 +157,7 @@ void WQMainWindow::_showQuitPrompt(bool ask) {
     cancel->setVisible(false);
     // The OK button alone, where the cancel button was.
     box->button(QeMessageBox::Ok)->anchors()->setRight(
-        line(cancel->parentItem(), QeAnchorLine::kRight));
+        QeAnchorLine(cancel->parentItem(), QeAnchorLine::kRight));
   }
   box->signalDispatch()->connect(QeMessageBoxEvent::staticMetaClass(), this,
                                  &WQMainWindow::onQuitPromptAnswered);

@@ -32,7 +32,7 @@
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_ui.h"
-#include "setup_ui_style.h"
+#include "setup_pictures.h"
 
 namespace jzsetup {
 
@@ -52,7 +52,7 @@ constexpr int kPathWidth = 120;
 // The percent text alternates between these two forms; one switch for the process.
 bool g_percentWithBlank = false;
 
-QeAnchorLine line(QeGraphicsItem* item, int which) { return QeAnchorLine(item, which); }
+using L = QeAnchorLine;
 
 void fadeIn(QeGraphicsItem* item, int ms) {
   QePropertyAnimation* a = new QePropertyAnimation();
@@ -121,7 +121,7 @@ void WQMainWindow::_buildWindow() {
   setBackgroundColor(QeColor(0, 0, 0, 0));
   background_ = new QeGraphicsMarginsPixmapItem(this);
   background_->setObjectName(QeString(L"background"));
-  background_->setPixmap(QeUrl(QeString(L"setup:setup_bk.png")));
+  background_->setPixmap(QeUrl(packImage(kSetupPack, L"setup_bk.png")));
   background_->anchors()->setFill(this);
   setGeometry(0, 0, kWidth, kHeight);
   setAttribute(kResizable, false);
@@ -142,33 +142,32 @@ void WQMainWindow::_buildWindow() {
     h->setCallback(QeKeyDownEvent::staticMetaClass(), &WQMainWindow::onViewKeyDown);
 
   carouselList_.clear();
-  carouselList_.append(QeUrl(QeString(L"setup:switch_in_decompress_zh-CN.png")));
+  carouselList_.append(QeUrl(packImage(kSetupPack, L"switch_in_decompress_zh-CN.png")));
 }
 
 void WQMainWindow::_buildTitleBar() {
   QeGraphicsMarginsPixmapItem* strip = new QeGraphicsMarginsPixmapItem(background_);
   strip->setMargins(QeMargins(2, 0, 2, 0));
   strip->setHeight(48);
-  strip->anchors()->setTop(line(background_, QeAnchorLine::kTop));
-  strip->anchors()->setLeft(line(background_, QeAnchorLine::kLeft));
-  strip->anchors()->setRight(line(background_, QeAnchorLine::kRight));
+  anchorLine(strip, L::kTop, background_, L::kTop);
+  anchorLine(strip, L::kLeft, background_, L::kLeft);
+  anchorLine(strip, L::kRight, background_, L::kRight);
 
   closeButton_ = new QePushButton(strip);
   closeButton_->setObjectName(QeString(L"closeButton"));
   closeButton_->setAccessibleName(QeString(L"closeButton"));
-  setButtonImages(closeButton_, L"normal_close.png", L"hover_close.png", L"press_close.png");
-  closeButton_->anchors()->setTopMargin(6);
-  closeButton_->anchors()->setTop(line(strip, QeAnchorLine::kTop));
-  closeButton_->anchors()->setRightMargin(6);
-  closeButton_->anchors()->setRight(line(strip, QeAnchorLine::kRight));
+  setButtonImages(closeButton_, kSetupPack, L"normal_close.png", L"hover_close.png",
+                  L"press_close.png");
+  anchorLine(closeButton_, L::kTop, strip, L::kTop, 6);
+  anchorLine(closeButton_, L::kRight, strip, L::kRight, 6);
 
   minimumButton_ = new QePushButton(strip);
   minimumButton_->setObjectName(QeString(L"minimumButton"));
   minimumButton_->setAccessibleName(QeString(L"minimumButton"));
-  setButtonImages(minimumButton_, L"min_normal.png", L"min_hover.png", L"min_press.png");
-  minimumButton_->anchors()->setRightMargin(6);
-  minimumButton_->anchors()->setRight(line(closeButton_, QeAnchorLine::kLeft));
-  minimumButton_->anchors()->setTop(line(closeButton_, QeAnchorLine::kTop));
+  setButtonImages(minimumButton_, kSetupPack, L"min_normal.png", L"min_hover.png",
+                  L"min_press.png");
+  anchorLine(minimumButton_, L::kRight, closeButton_, L::kLeft, 6);
+  anchorLine(minimumButton_, L::kTop, closeButton_, L::kTop);
 
   for (QePushButton* b : {closeButton_, minimumButton_})
     b->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
@@ -180,9 +179,9 @@ QeWidgetItem* WQMainWindow::_addPage() {
   p->setHeight(350);
   p->setHitTestType(Caption);
   p->setFlag(kFocusable, false);
-  p->anchors()->setLeft(line(background_, QeAnchorLine::kLeft));
-  p->anchors()->setRight(line(background_, QeAnchorLine::kRight));
-  p->anchors()->setBottom(line(background_, QeAnchorLine::kBottom));
+  anchorLine(p, L::kLeft, background_, L::kLeft);
+  anchorLine(p, L::kRight, background_, L::kRight);
+  anchorLine(p, L::kBottom, background_, L::kBottom);
   // A page is only a container: no frame of its own.
   p->background()->setVisible(false);
   return p;
@@ -193,28 +192,23 @@ void WQMainWindow::_buildLicencePage() {
   p->setObjectName(QeString(L"licencePage"));
 
   QeGraphicsSimpleTextItem* caption = addSetupText(p, kFolderCaption, 14, kGrey);
-  caption->anchors()->setLeftMargin(28);
-  caption->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
-  caption->anchors()->setBottomMargin(140);
-  caption->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  anchorLine(caption, L::kLeft, p, L::kLeft, 28);
+  anchorLine(caption, L::kBottom, p, L::kBottom, 140);
 
   QeGraphicsMarginsPixmapItem* editFrame = new QeGraphicsMarginsPixmapItem(p);
   editFrame->setMargins(QeMargins(4, 4, 4, 4));
-  editFrame->setPixmap(QeUrl(QeString(L"setup:edit_bk.png")));
-  editFrame->anchors()->setLeftMargin(30);
-  editFrame->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
-  editFrame->anchors()->setRightMargin(30);
-  editFrame->anchors()->setRight(line(p, QeAnchorLine::kRight));
-  editFrame->anchors()->setTopMargin(9);
-  editFrame->anchors()->setTop(line(caption, QeAnchorLine::kBottom));
+  editFrame->setPixmap(QeUrl(packImage(kSetupPack, L"edit_bk.png")));
+  anchorLine(editFrame, L::kLeft, p, L::kLeft, 30);
+  anchorLine(editFrame, L::kRight, p, L::kRight, 30);
+  anchorLine(editFrame, L::kTop, caption, L::kBottom, 9);
 
   browseButton_ = new QePushButton(editFrame);
   browseButton_->setObjectName(QeString(L"broswerButton"));
   browseButton_->setAccessibleName(QeString(L"broswerButton"));
-  setButtonImages(browseButton_, L"broswer_bk.png", L"broswer_hover.png", L"broswer_press.png");
-  browseButton_->anchors()->setRightMargin(12);
-  browseButton_->anchors()->setRight(line(editFrame, QeAnchorLine::kRight));
-  browseButton_->anchors()->setVerticalCenter(line(editFrame, QeAnchorLine::kVerticalCenter));
+  setButtonImages(browseButton_, kSetupPack, L"broswer_bk.png", L"broswer_hover.png",
+                  L"broswer_press.png");
+  anchorLine(browseButton_, L::kRight, editFrame, L::kRight, 12);
+  anchorLine(browseButton_, L::kVerticalCenter, editFrame, L::kVerticalCenter);
 
   pathEdit_ = new QeLineEdit(editFrame);
   pathEdit_->setObjectName(QeString(L"setupPathEdit"));
@@ -222,21 +216,16 @@ void WQMainWindow::_buildLicencePage() {
   pathEdit_->background()->setVisible(false);
   pathEdit_->setHeight(22);
   pathEdit_->addValidater(new QeNumWidthDocValidater(pathEdit_->document(), kPathWidth));
-  pathEdit_->anchors()->setLeftMargin(8);
-  pathEdit_->anchors()->setLeft(line(editFrame, QeAnchorLine::kLeft));
-  pathEdit_->anchors()->setRightMargin(12);
-  pathEdit_->anchors()->setRight(line(browseButton_, QeAnchorLine::kLeft));
-  pathEdit_->anchors()->setVerticalCenter(line(editFrame, QeAnchorLine::kVerticalCenter));
+  anchorLine(pathEdit_, L::kLeft, editFrame, L::kLeft, 8);
+  anchorLine(pathEdit_, L::kRight, browseButton_, L::kLeft, 12);
+  anchorLine(pathEdit_, L::kVerticalCenter, editFrame, L::kVerticalCenter);
 
   requireLabel_ = addSetupText(p, kRequired, 0, kGrey, L"requireLabel");
-  requireLabel_->anchors()->setLeftMargin(30);
-  requireLabel_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
-  requireLabel_->anchors()->setTopMargin(8);
-  requireLabel_->anchors()->setTop(line(editFrame, QeAnchorLine::kBottom));
+  anchorLine(requireLabel_, L::kLeft, p, L::kLeft, 30);
+  anchorLine(requireLabel_, L::kTop, editFrame, L::kBottom, 8);
   freeLabel_ = addSetupText(p, kFree, 0, kGrey, L"freeLabel");
-  freeLabel_->anchors()->setLeftMargin(24);
-  freeLabel_->anchors()->setLeft(line(requireLabel_, QeAnchorLine::kRight));
-  freeLabel_->anchors()->setTop(line(requireLabel_, QeAnchorLine::kTop));
+  anchorLine(freeLabel_, L::kLeft, requireLabel_, L::kRight, 24);
+  anchorLine(freeLabel_, L::kTop, requireLabel_, L::kTop);
 
   agreementBox_ = new QeCheckBox(p);
   agreementBox_->setObjectName(QeString(L"agreementCheckbox"));
@@ -246,10 +235,8 @@ void WQMainWindow::_buildLicencePage() {
   agreementBox_->textItem()->setFont(setupFont(0, kGrey));
   agreementBox_->textItem()->anchors()->setVerticalCenterOffset(1);
   agreementBox_->adjustSize();
-  agreementBox_->anchors()->setLeftMargin(30);
-  agreementBox_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
-  agreementBox_->anchors()->setBottomMargin(20);
-  agreementBox_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  anchorLine(agreementBox_, L::kLeft, p, L::kLeft, 30);
+  anchorLine(agreementBox_, L::kBottom, p, L::kBottom, 20);
   agreementBox_->signalDispatch()->connect(QeCheckBoxEvent::staticMetaClass(), this,
                                            &WQMainWindow::onAgreementToggled);
 
@@ -263,52 +250,44 @@ void WQMainWindow::_buildLicencePage() {
              kLinkBlue));
   agreementLabel_->setContentMargins(QeMargins(0, 0, 0, 0));
   agreementLabel_->setText(QeString(kAgreementLink));
-  agreementLabel_->anchors()->setLeftMargin(-8);
-  agreementLabel_->anchors()->setLeft(line(agreementBox_, QeAnchorLine::kRight));
-  agreementLabel_->anchors()->setTopMargin(1);
-  agreementLabel_->anchors()->setTop(line(agreementBox_, QeAnchorLine::kTop));
+  anchorLine(agreementLabel_, L::kLeft, agreementBox_, L::kRight, -8);
+  anchorLine(agreementLabel_, L::kTop, agreementBox_, L::kTop, 1);
 
   nextButton_ = new QePushButton(p);
   nextButton_->setObjectName(QeString(L"nextButton"));
   nextButton_->setAccessibleName(QeString(L"nextButton"));
-  setButtonImages(nextButton_, L"btn_install_normal.png", L"btn_install_hover.png",
+  setButtonImages(nextButton_, kSetupPack, L"btn_install_normal.png", L"btn_install_hover.png",
                   L"btn_install_press.png", L"btn_install_disable.png");
   nextButton_->setImageMargins(QeMargins(17, 17, 17, 17));
   setButtonCaption(nextButton_, kInstallNow, 18, kWhite, 2, 0);
   nextButton_->setSize(148, 40);
-  nextButton_->anchors()->setRightMargin(30);
-  nextButton_->anchors()->setRight(line(p, QeAnchorLine::kRight));
-  nextButton_->anchors()->setBottomMargin(18);
-  nextButton_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  anchorLine(nextButton_, L::kRight, p, L::kRight, 30);
+  anchorLine(nextButton_, L::kBottom, p, L::kBottom, 18);
 
   // The licence panel, over the page's upper part while it is open.
   licencePanel_ = new QeGraphicsMarginsPixmapItem(p);
   licencePanel_->setObjectName(QeString(L"licencePanel"));
   licencePanel_->setZValue(5);
   licencePanel_->setVisible(false);
-  licencePanel_->anchors()->setBottomMargin(65);
-  licencePanel_->anchors()->setLeftMargin(1);
-  licencePanel_->anchors()->setRightMargin(1);
-  licencePanel_->anchors()->setTop(line(p, QeAnchorLine::kTop));
-  licencePanel_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
-  licencePanel_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
-  licencePanel_->anchors()->setRight(line(p, QeAnchorLine::kRight));
+  anchorLine(licencePanel_, L::kTop, p, L::kTop);
+  anchorLine(licencePanel_, L::kBottom, p, L::kBottom, 65);
+  anchorLine(licencePanel_, L::kLeft, p, L::kLeft, 1);
+  anchorLine(licencePanel_, L::kRight, p, L::kRight, 1);
   QeGraphicsMarginsPixmapItem* licenceFrame = new QeGraphicsMarginsPixmapItem(licencePanel_);
   licenceFrame->setMargins(QeMargins(6, 0, 100, 0));
-  licenceFrame->setPixmap(QeUrl(QeString(L"setup:licence_bk.png")));
+  licenceFrame->setPixmap(QeUrl(packImage(kSetupPack, L"licence_bk.png")));
   licenceFrame->setHeight(280);
-  licenceFrame->anchors()->setTop(line(licencePanel_, QeAnchorLine::kTop));
-  licenceFrame->anchors()->setLeft(line(licencePanel_, QeAnchorLine::kLeft));
-  licenceFrame->anchors()->setRight(line(licencePanel_, QeAnchorLine::kRight));
+  anchorLine(licenceFrame, L::kTop, licencePanel_, L::kTop);
+  anchorLine(licenceFrame, L::kLeft, licencePanel_, L::kLeft);
+  anchorLine(licenceFrame, L::kRight, licencePanel_, L::kRight);
   licenceArea_ = new QeScrollArea(licenceFrame);
   licenceArea_->setObjectName(QeString(L"licenceScollArea"));
   licenceArea_->setAccessibleName(QeString(L"licenceScollArea"));
   licenceArea_->background()->setVisible(false);
-  licenceArea_->anchors()->setBottomMargin(8);
-  licenceArea_->anchors()->setTop(line(licenceFrame, QeAnchorLine::kTop));
-  licenceArea_->anchors()->setBottom(line(licenceFrame, QeAnchorLine::kBottom));
-  licenceArea_->anchors()->setLeft(line(licenceFrame, QeAnchorLine::kLeft));
-  licenceArea_->anchors()->setRight(line(licenceFrame, QeAnchorLine::kRight));
+  anchorLine(licenceArea_, L::kTop, licenceFrame, L::kTop);
+  anchorLine(licenceArea_, L::kBottom, licenceFrame, L::kBottom, 8);
+  anchorLine(licenceArea_, L::kLeft, licenceFrame, L::kLeft);
+  anchorLine(licenceArea_, L::kRight, licenceFrame, L::kRight);
   // The column holds a spacer and the text wrapped to the column's width (the area's, less 12
   // on the left and 20 on the right).
   QeColumnPositioner* column = new QeColumnPositioner();
@@ -322,7 +301,8 @@ void WQMainWindow::_buildLicencePage() {
   QeFont font = QeFont::defaultFont();
   font.setColor(kDark);
   licenceText_->setFont(font);
-  const QeString text = decodeUtf8(loadResourceData(QeUrl(QeString(L"setup:licence_zh-CN.txt"))));
+  const QeString text =
+      decodeUtf8(loadResourceData(QeUrl(packImage(kSetupPack, L"licence_zh-CN.txt"))));
   licenceText_->setTextAndRect(text, font.boundingRect(text, width));
   column->setPos(QePointF(12, 0));
   licenceArea_->setWidget(column);
@@ -350,39 +330,33 @@ void WQMainWindow::_buildInstallingPage() {
 
   carousel_ = new QeGraphicsPixmapItem(p);
   carousel_->setObjectName(QeString(L"carouselImage"));
-  carousel_->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
-  carousel_->anchors()->setTopMargin(-50);
-  carousel_->anchors()->setTop(line(p, QeAnchorLine::kTop));
+  anchorLine(carousel_, L::kHorizontalCenter, p, L::kHorizontalCenter);
+  anchorLine(carousel_, L::kTop, p, L::kTop, -50);
 
   progressBar_ = new QeProgressBar(p);
   progressBar_->setAccessibleName(QeString(L"progressBar"));
   progressBar_->setBarMargins(0, 0, 0, 0);
   progressBar_->setFlag(kFocusable, false);
   progressBar_->setHitTestType(Caption);
-  const QeUrl barBack(QeString(L"setup:progressbar_bk.png"));
+  const QeUrl barBack(packImage(kSetupPack, L"progressbar_bk.png"));
   for (int state = QeGraphicsFrameItem::Normal; state <= QeGraphicsFrameItem::Disabled; ++state)
     progressBar_->background()->setStateImage(state, barBack);
-  progressBar_->setBarImage(QeString(L"setup:progressbar.png"));
+  progressBar_->setBarImage(packImage(kSetupPack, L"progressbar.png"));
   progressBar_->minimum = 0;
   progressBar_->maximum = 1;
   progressBar_->value = 0;
   progressBar_->setHeight(loadImage(barBack).size().height);
-  progressBar_->anchors()->setLeftMargin(30);
-  progressBar_->anchors()->setLeft(line(p, QeAnchorLine::kLeft));
-  progressBar_->anchors()->setRightMargin(30);
-  progressBar_->anchors()->setRight(line(p, QeAnchorLine::kRight));
-  progressBar_->anchors()->setBottomMargin(36);
-  progressBar_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  anchorLine(progressBar_, L::kLeft, p, L::kLeft, 30);
+  anchorLine(progressBar_, L::kRight, p, L::kRight, 30);
+  anchorLine(progressBar_, L::kBottom, p, L::kBottom, 36);
   progressBar_->updateBar();
 
   QeGraphicsSimpleTextItem* installing = addSetupText(p, kInstalling, 12, kGrey);
-  installing->anchors()->setLeft(line(progressBar_, QeAnchorLine::kLeft));
-  installing->anchors()->setTopMargin(5);
-  installing->anchors()->setTop(line(progressBar_, QeAnchorLine::kBottom));
+  anchorLine(installing, L::kLeft, progressBar_, L::kLeft);
+  anchorLine(installing, L::kTop, progressBar_, L::kBottom, 5);
   percentText_ = addSetupText(p, L"0%", 12, kDark, L"percentText");
-  percentText_->anchors()->setRight(line(progressBar_, QeAnchorLine::kRight));
-  percentText_->anchors()->setTopMargin(8);
-  percentText_->anchors()->setTop(line(progressBar_, QeAnchorLine::kBottom));
+  anchorLine(percentText_, L::kRight, progressBar_, L::kRight);
+  anchorLine(percentText_, L::kTop, progressBar_, L::kBottom, 8);
 }
 
 void WQMainWindow::_buildFinishPage() {
@@ -396,30 +370,27 @@ void WQMainWindow::_buildFinishPage() {
   runBox_->setText(QeString(kRunNow));
   runBox_->textItem()->setFont(setupFont(0, kGrey));
   runBox_->adjustSize();
-  runBox_->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
-  runBox_->anchors()->setBottomMargin(115);
-  runBox_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  anchorLine(runBox_, L::kHorizontalCenter, p, L::kHorizontalCenter);
+  anchorLine(runBox_, L::kBottom, p, L::kBottom, 115);
 
   finishButton_ = new QePushButton(p);
   finishButton_->setObjectName(QeString(L"finishButton"));
   finishButton_->setAccessibleName(QeString(L"finishButton"));
-  setButtonImages(finishButton_, L"btn_install_normal.png", L"btn_install_hover.png",
+  setButtonImages(finishButton_, kSetupPack, L"btn_install_normal.png", L"btn_install_hover.png",
                   L"btn_install_press.png", L"btn_install_disable.png");
   finishButton_->setImageMargins(QeMargins(17, 17, 17, 17));
   setButtonCaption(finishButton_, kFinish, 18, kWhite, 2, 0);
   finishButton_->setSize(108, 40);
-  finishButton_->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
-  finishButton_->anchors()->setBottomMargin(56);
-  finishButton_->anchors()->setBottom(line(p, QeAnchorLine::kBottom));
+  anchorLine(finishButton_, L::kHorizontalCenter, p, L::kHorizontalCenter);
+  anchorLine(finishButton_, L::kBottom, p, L::kBottom, 56);
   finishButton_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
                                            &WQMainWindow::onButtonClicked);
   finishButton_->signalDispatch()->connect(QeKeyUpEvent::staticMetaClass(), this,
                                            &WQMainWindow::onKeyUp);
 
   QeGraphicsSimpleTextItem* title = addSetupText(p, kDone, 32, kWhite, L"finishTitle");
-  title->anchors()->setHorizontalCenter(line(p, QeAnchorLine::kHorizontalCenter));
-  title->anchors()->setTopMargin(55);
-  title->anchors()->setTop(line(p, QeAnchorLine::kTop));
+  anchorLine(title, L::kHorizontalCenter, p, L::kHorizontalCenter);
+  anchorLine(title, L::kTop, p, L::kTop, 55);
 }
 
 // --- path and space ---------------------------------------------------------------------------
@@ -492,7 +463,7 @@ void WQMainWindow::onBrowseClicked() {
 void WQMainWindow::focusInstallButton() { nextButton_->setFocus(); }
 
 void WQMainWindow::_setBackground(const wchar_t* image) {
-  background_->setPixmap(QeUrl(QeString(L"setup:") + image));
+  background_->setPixmap(QeUrl(packImage(kSetupPack, image)));
 }
 
 void WQMainWindow::_switchPage(int from, int to) {

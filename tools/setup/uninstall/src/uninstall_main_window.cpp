@@ -14,7 +14,7 @@
 #include "qegui/QeTimer.h"
 #include "setup/posted_payload.h"
 #include "setup/setup_log.h"
-#include "uninstall_art.h"
+#include "uninstall_pictures.h"
 #include "setup/uninstall_ui.h"
 
 namespace uninstaller {
@@ -26,13 +26,12 @@ QE_REGISTER_CLASS_IMPL(WQMainWindow, QeFrameWindow, 'WCWW', &WQMainWindow::creat
 namespace {
 
 using L = QeAnchorLine;
+const QeColor kWhite(255, 255, 255);
 
 QePushButton* imageButton(QeGraphicsItem* parent, const wchar_t* normal, const wchar_t* hover,
                           const wchar_t* pressed, const wchar_t* name) {
   QePushButton* b = new QePushButton(parent);
-  b->setImage(QeUrl(uninstallImage(normal)));
-  b->setStateImage(QeGraphicsFrameItem::Hover, QeUrl(uninstallImage(hover)));
-  b->setStateImage(QeGraphicsFrameItem::Pressed, QeUrl(uninstallImage(pressed)));
+  setButtonImages(b, kUninstallPack, normal, hover, pressed);
   b->setAccessibleName(QeString(name));
   return b;
 }
@@ -59,7 +58,7 @@ WQMainWindow::WQMainWindow() : timer_(new QeTimer()) {
   setAttribute(kResizable, false);
 
   background_ = new QeGraphicsPixmapItem(this);
-  background_->setPixmap(loadImage(QeUrl(uninstallImage(L"uninstall_bk.png"))));
+  background_->setPixmap(loadImage(QeUrl(packImage(kUninstallPack, L"uninstall_bk.png"))));
   background_->anchors()->setFill(this);
   buildTitleBar();
   buildProgressPage();
@@ -104,10 +103,10 @@ void WQMainWindow::buildProgressPage() {
 
   bar_ = new QeProgressBar(progressPage_);
   bar_->setBarMargins(0, 0, 0, 0);
-  const QeString track = uninstallImage(L"progressbar_bk.png");
+  const QeString track = packImage(kUninstallPack, L"progressbar_bk.png");
   bar_->background()->setStateImage(QeGraphicsFrameItem::Normal, QeUrl(track));
   bar_->setHeight(loadImage(QeUrl(track)).size().height);
-  bar_->setBarImage(uninstallImage(L"progressbar.png"));
+  bar_->setBarImage(packImage(kUninstallPack, L"progressbar.png"));
   anchorLine(bar_, L::kLeft, progressPage_, L::kLeft, 30);
   anchorLine(bar_, L::kRight, progressPage_, L::kRight, 30);
   anchorLine(bar_, L::kBottom, progressPage_, L::kBottom, 36);
@@ -121,11 +120,11 @@ void WQMainWindow::buildProgressPage() {
   bar_->updateBar();
 
   QeGraphicsSimpleTextItem* status =
-      uninstallText(progressPage_, L"正在卸载...", 12, QeColor(153, 153, 153, 255));
+      addSetupText(progressPage_, L"正在卸载...", 12, QeColor(153, 153, 153, 255));
   anchorLine(status, L::kLeft, bar_, L::kLeft);
   anchorLine(status, L::kTop, bar_, L::kBottom, 5);
 
-  percent_ = uninstallText(progressPage_, L"0%", 12, QeColor(51, 51, 51, 255));
+  percent_ = addSetupText(progressPage_, L"0%", 12, QeColor(51, 51, 51, 255));
   anchorLine(percent_, L::kRight, bar_, L::kRight);
   anchorLine(percent_, L::kTop, bar_, L::kBottom, 8);
 
@@ -144,16 +143,11 @@ void WQMainWindow::buildFinishPage() {
   finishPage_->setVisible(false);
 
   finish_ = new QePushButton(finishPage_);
-  finish_->setStateImage(QeGraphicsFrameItem::Normal,
-                         QeUrl(uninstallImage(L"btn_install_normal.png")));
-  finish_->setStateImage(QeGraphicsFrameItem::Hover, QeUrl(uninstallImage(L"btn_install_hover.png")));
-  finish_->setStateImage(QeGraphicsFrameItem::Pressed,
-                         QeUrl(uninstallImage(L"btn_install_press.png")));
-  finish_->setStateImage(QeGraphicsFrameItem::Disabled,
-                         QeUrl(uninstallImage(L"btn_install_disable.png")));
+  setButtonImages(finish_, kUninstallPack, L"btn_install_normal.png", L"btn_install_hover.png",
+                  L"btn_install_press.png", L"btn_install_disable.png");
   finish_->setImageMargins(QeMargins(17, 17, 17, 17));
   finish_->setSize(128, 40);
-  styleTextButton(finish_, L"完成", 18, 2, 0);
+  setButtonCaption(finish_, L"完成", 18, kWhite, 2, 0);
   anchorLine(finish_, L::kHorizontalCenter, finishPage_, L::kHorizontalCenter);
   anchorLine(finish_, L::kBottom, finishPage_, L::kBottom, 65);
   finish_->setAccessibleName(QeString(L"finishButton"));
@@ -163,7 +157,7 @@ void WQMainWindow::buildFinishPage() {
                                      &WQMainWindow::onFinishKeyUp);
 
   QeGraphicsSimpleTextItem* title =
-      uninstallText(finishPage_, L"卸载已完成！", 32, QeColor(255, 255, 255, 255));
+      addSetupText(finishPage_, L"卸载已完成！", 32, kWhite);
   anchorLine(title, L::kHorizontalCenter, finishPage_, L::kHorizontalCenter);
   anchorLine(title, L::kTop, finishPage_, L::kTop, 45);
 }
@@ -189,7 +183,7 @@ void WQMainWindow::flushFileNames() {
   if (column->children().size() >= kMaxListItems) {
     item = static_cast<QeGraphicsSimpleTextItem*>(column->children()[kMaxListItems - 1]);
   } else {
-    item = uninstallText(column, L"", 12, QeColor(206, 206, 206, 255));
+    item = addSetupText(column, L"", 12, QeColor(206, 206, 206, 255));
   }
   const QeRectF r = item->font().boundingRect(pending_, fileList_->rect().width - 10);
   item->setTextAndRect(pending_, r);
@@ -223,7 +217,7 @@ void WQMainWindow::onFinish() {
   flushFileNames();
   setBarValue(bar_->maximum > bar_->minimum ? bar_->maximum : bar_->minimum);
   progressPage_->setVisible(false);
-  background_->setPixmap(loadImage(QeUrl(uninstallImage(L"finish_bk.png"))));
+  background_->setPixmap(loadImage(QeUrl(packImage(kUninstallPack, L"finish_bk.png"))));
   finishPage_->setVisible(true);
   close_->setEnabled(true);
 }

@@ -6,7 +6,7 @@
 #include "qegui/QeGraphicsFrameItem.h"
 #include "qegui/QePushButton.h"
 #include "qegui/QeSimpleItems.h"
-#include "uninstall_art.h"
+#include "uninstall_pictures.h"
 #include "setup/uninstall_ui.h"
 
 QE_REGISTER_CLASS_IMPL(WQPromptWindow, QeFrameWindow, 'WCWW', &WQPromptWindow::create)
@@ -14,15 +14,15 @@ QE_REGISTER_CLASS_IMPL(WQPromptWindow, QeFrameWindow, 'WCWW', &WQPromptWindow::c
 namespace {
 
 using L = QeAnchorLine;
+const QeColor kWhite(255, 255, 255);
 
 QePushButton* textButton(QeGraphicsItem* parent, const wchar_t* text, const wchar_t* name) {
   QePushButton* b = new QePushButton(parent);
-  b->setStateImage(QeGraphicsFrameItem::Normal, QeUrl(uninstallImage(L"button_normal.png")));
-  b->setStateImage(QeGraphicsFrameItem::Hover, QeUrl(uninstallImage(L"button_hover.png")));
-  b->setStateImage(QeGraphicsFrameItem::Pressed, QeUrl(uninstallImage(L"button_click.png")));
+  setButtonImages(b, kUninstallPack, L"button_normal.png", L"button_hover.png",
+                  L"button_click.png");
   b->setImageMargins(QeMargins(13, 13, 13, 13));
   b->setSize(70, 26);
-  styleTextButton(b, text, 12, 1, 0);
+  setButtonCaption(b, text, 12, kWhite, 1, 0);
   b->setAccessibleName(QeString(name));
   return b;
 }
@@ -39,7 +39,7 @@ WQPromptWindow::WQPromptWindow() {
   setAttribute(kResizable, false);
 
   QeGraphicsMarginsPixmapItem* background = new QeGraphicsMarginsPixmapItem(this);
-  background->setPixmap(QeUrl(uninstallImage(L"prompt_bk.png")));
+  background->setPixmap(QeUrl(packImage(kUninstallPack, L"prompt_bk.png")));
   background->anchors()->setFill(this);
   background->setAccessibleName(QeString(L"background"));
 
@@ -63,22 +63,20 @@ void WQPromptWindow::buildCaption() {
   anchorLine(captionBar_, L::kRight, this, L::kRight);
 
   QeGraphicsPixmapItem* logo = new QeGraphicsPixmapItem(captionBar_);
-  logo->setPixmap(loadImage(QeUrl(uninstallImage(L"zn_logo.png"))));
+  logo->setPixmap(loadImage(QeUrl(packImage(kUninstallPack, L"zn_logo.png"))));
   anchorLine(logo, L::kLeft, captionBar_, L::kLeft, 8);
   anchorLine(logo, L::kTop, captionBar_, L::kTop, 8);
   logo->setAccessibleName(QeString(L"logoImage"));
 
   QeGraphicsSimpleTextItem* caption =
-      uninstallText(captionBar_, L"岚铃助手", 14, QeColor(76, 155, 234, 255));
+      addSetupText(captionBar_, L"岚铃助手", 14, QeColor(76, 155, 234, 255));
   anchorLine(caption, L::kLeft, logo, L::kRight, 1);
   anchorLine(caption, L::kTop, logo, L::kTop, 1);
   caption->setAccessibleName(QeString(L"captionText"));
 
   close_ = new QePushButton(this);
-  close_->setImage(QeUrl(uninstallImage(L"tool_close_normal.png")));
-  close_->setStateImage(QeGraphicsFrameItem::Hover, QeUrl(uninstallImage(L"tool_close_hover.png")));
-  close_->setStateImage(QeGraphicsFrameItem::Pressed,
-                        QeUrl(uninstallImage(L"tool_close_press.png")));
+  setButtonImages(close_, kUninstallPack, L"tool_close_normal.png", L"tool_close_hover.png",
+                  L"tool_close_press.png");
   anchorLine(close_, L::kTop, this, L::kTop, 6);
   anchorLine(close_, L::kRight, this, L::kRight, 6);
   close_->setAccessibleName(QeString(L"closeButton"));
@@ -98,21 +96,21 @@ void WQPromptWindow::buildContent() {
   inner->anchors()->setFill(content_);
 
   QeGraphicsPixmapItem* icon = new QeGraphicsPixmapItem(inner);
-  icon->setPixmap(loadImage(QeUrl(uninstallImage(L"warning_icon.png"))));
+  icon->setPixmap(loadImage(QeUrl(packImage(kUninstallPack, L"warning_icon.png"))));
   anchorLine(icon, L::kLeft, inner, L::kLeft, 64);
   anchorLine(icon, L::kTop, inner, L::kTop, 32);
 
-  message_ = uninstallText(inner, L"", 14, QeColor(51, 51, 51, 255));
+  message_ = addSetupText(inner, L"", 14, QeColor(51, 51, 51, 255));
   anchorLine(message_, L::kLeft, icon, L::kRight, 6);
   anchorLine(message_, L::kVerticalCenter, icon, L::kVerticalCenter);
   message_->setAccessibleName(QeString(L"uninstallLabel"));
 
   const QeColor hint(153, 153, 153, 255);
-  retry_ = uninstallText(inner, L"请关闭岚铃助手，并单击[重试]", 12, hint);
+  retry_ = addSetupText(inner, L"请关闭岚铃助手，并单击[重试]", 12, hint);
   anchorLine(retry_, L::kTop, message_, L::kBottom, 7);
   anchorLine(retry_, L::kLeft, message_, L::kLeft, 0);
   retry_->setAccessibleName(QeString(L"retryLabel"));
-  retry1_ = uninstallText(inner, L"或者单击[取消]退出卸载", 12, hint);
+  retry1_ = addSetupText(inner, L"或者单击[取消]退出卸载", 12, hint);
   anchorLine(retry1_, L::kTop, retry_, L::kBottom, 0);
   anchorLine(retry1_, L::kLeft, retry_, L::kLeft, 0);
   retry1_->setAccessibleName(QeString(L"retryLabel1"));

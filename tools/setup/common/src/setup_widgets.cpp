@@ -1,39 +1,25 @@
-#include "setup_ui_style.h"
-
-#include <mutex>
+#include "setup/setup_widgets.h"
 
 #include "qegui/QeAnchors.h"
 #include "qegui/QeAssignLib.h"
 #include "qegui/QeGraphicsFrameItem.h"
 #include "qegui/QePushButton.h"
-#include "qegui/QeResourceLib.h"
 #include "qegui/QeSimpleItems.h"
 #include "qegui/QeStringPair.h"
-
-// The packs, compiled in from tools/setup/res/pack (drawn by draw_setup_pack.py).
-extern const int setupPackCount;
-extern const char* const setupPackNames[];
-extern const unsigned int setupPackSizes[];
-extern const unsigned char setupPackData[];
-extern const int setupPackZhCount;
-extern const char* const setupPackZhNames[];
-extern const unsigned int setupPackZhSizes[];
-extern const unsigned char setupPackZhData[];
 
 namespace {
 const wchar_t kFamily[] = L"\x5fae\x8f6f\x96c5\x9ed1";  // the windows' font family
 }
 
-void registerSetupPacks() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    registerEmbeddedPack(setupPackCount, setupPackNames, setupPackData, setupPackSizes);
-    registerEmbeddedPack(setupPackZhCount, setupPackZhNames, setupPackZhData, setupPackZhSizes);
-  });
+void assignPackAlias(const wchar_t* alias) {
+  QeAssignLib::instance().assign(QeStringPair(QeString(alias), QeString(L"dll:///res")));
 }
 
-void assignSetupAlias() {
-  QeAssignLib::instance().assign(QeStringPair(QeString(L"setup"), QeString(L"dll:///res")));
+QeString packImage(const wchar_t* alias, const wchar_t* name) {
+  QeString url(alias);
+  url.append(QeString(L":"));
+  url.append(QeString(name));
+  return url;
 }
 
 QeFont setupFont(double size, const QeColor& color) {
@@ -52,9 +38,9 @@ QeGraphicsSimpleTextItem* addSetupText(QeGraphicsItem* parent, const wchar_t* te
   return item;
 }
 
-void setButtonImages(QePushButton* button, const wchar_t* normal, const wchar_t* hover,
-                     const wchar_t* pressed, const wchar_t* disabled) {
-  auto url = [](const wchar_t* name) { return QeUrl(QeString(L"setup:") + name); };
+void setButtonImages(QePushButton* button, const wchar_t* alias, const wchar_t* normal,
+                     const wchar_t* hover, const wchar_t* pressed, const wchar_t* disabled) {
+  auto url = [alias](const wchar_t* name) { return QeUrl(packImage(alias, name)); };
   button->setStateImage(QeGraphicsFrameItem::Normal, url(normal));
   button->setStateImage(QeGraphicsFrameItem::Hover, url(hover));
   button->setStateImage(QeGraphicsFrameItem::Pressed, url(pressed));
@@ -70,4 +56,19 @@ void setButtonCaption(QePushButton* button, const wchar_t* text, double size,
   caption->setFont(setupFont(size, color));
   caption->anchors()->setHorizontalCenterOffset(horizontalOffset);
   caption->anchors()->setVerticalCenterOffset(verticalOffset);
+}
+
+void anchorLine(QeGraphicsItem* item, int line, QeGraphicsItem* target, int targetLine,
+                double margin) {
+  QeAnchors* a = item->anchors();
+  switch (line) {
+    case QeAnchorLine::kLeft: a->setLeftMargin(margin); break;
+    case QeAnchorLine::kRight: a->setRightMargin(margin); break;
+    case QeAnchorLine::kTop: a->setTopMargin(margin); break;
+    case QeAnchorLine::kBottom: a->setBottomMargin(margin); break;
+    case QeAnchorLine::kHorizontalCenter: a->setHorizontalCenterOffset(margin); break;
+    case QeAnchorLine::kVerticalCenter: a->setVerticalCenterOffset(margin); break;
+    default: break;
+  }
+  a->setAnchor(line, QeAnchorLine(target, targetLine));
 }
