@@ -82,7 +82,6 @@ void removeListedItems(const std::wstring& installDir, const std::vector<std::ws
             [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
   for (const std::wstring& f : folders) {
     DWORD attrs = GetFileAttributesW(f.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_REPARSE_POINT))
-      RemoveDirectoryW(f.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && !isLinkAttributes(attrs)) RemoveDirectoryW(f.c_str());
   }
 }

@@ -48,6 +48,16 @@ void setButtonImages(QePushButton* button, const wchar_t* alias, const wchar_t* 
   button->setImage(url(normal));
 }
 
+QePushButton* addImageButton(QeGraphicsItem* parent, const wchar_t* name, const wchar_t* alias,
+                             const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed,
+                             const wchar_t* disabled) {
+  QePushButton* button = new QePushButton(parent);
+  button->setObjectName(QeString(name));
+  button->setAccessibleName(QeString(name));
+  setButtonImages(button, alias, normal, hover, pressed, disabled);
+  return button;
+}
+
 void setButtonCaption(QePushButton* button, const wchar_t* text, double size,
                       const QeColor& color, double horizontalOffset, double verticalOffset) {
   button->setTextOnly();

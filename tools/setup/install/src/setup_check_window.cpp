@@ -54,11 +54,9 @@ WQCheckWindow::WQCheckWindow() {
   anchorLine(caption, L::kLeft, logo, L::kRight, 1);
   anchorLine(caption, L::kTop, logo, L::kTop, 1);
 
-  closeButton_ = new QePushButton(this);
-  closeButton_->setObjectName(QeString(L"closeButton"));
-  closeButton_->setAccessibleName(QeString(L"closeButton"));
-  setButtonImages(closeButton_, kSetupPack, L"tool_close_normal.png", L"tool_close_hover.png",
-                  L"tool_close_press.png");
+  closeButton_ = addImageButton(this, L"closeButton", kSetupPack,
+                                L"tool_close_normal.png", L"tool_close_hover.png",
+                                L"tool_close_press.png");
   anchorLine(closeButton_, L::kTop, this, L::kTop, 6);
   anchorLine(closeButton_, L::kRight, this, L::kRight, 6);
 
@@ -80,11 +78,9 @@ WQCheckWindow::WQCheckWindow() {
   anchorLine(checkLabel_, L::kLeft, icon, L::kRight, 5);
   anchorLine(checkLabel_, L::kVerticalCenter, icon, L::kVerticalCenter);
 
-  cancelButton_ = new QePushButton(bottomPart);
-  cancelButton_->setObjectName(QeString(L"cancelButton"));
-  cancelButton_->setAccessibleName(QeString(L"cancelButton"));
-  setButtonImages(cancelButton_, kSetupPack, L"button_normal.png", L"button_hover.png",
-                  L"button_click.png", L"button_disable.png");
+  cancelButton_ = addImageButton(bottomPart, L"cancelButton", kSetupPack,
+                                 L"button_normal.png", L"button_hover.png", L"button_click.png",
+                                 L"button_disable.png");
   cancelButton_->setImageMargins(QeMargins(13, 13, 13, 13));
   setButtonCaption(cancelButton_, L"\x53d6\x6d88", 0, QeColor(255, 255, 255), 0, 0);  // 取消
   cancelButton_->setWidth(75);

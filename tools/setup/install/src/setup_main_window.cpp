@@ -153,19 +153,13 @@ void WQMainWindow::_buildTitleBar() {
   anchorLine(strip, L::kLeft, background_, L::kLeft);
   anchorLine(strip, L::kRight, background_, L::kRight);
 
-  closeButton_ = new QePushButton(strip);
-  closeButton_->setObjectName(QeString(L"closeButton"));
-  closeButton_->setAccessibleName(QeString(L"closeButton"));
-  setButtonImages(closeButton_, kSetupPack, L"normal_close.png", L"hover_close.png",
-                  L"press_close.png");
+  closeButton_ = addImageButton(strip, L"closeButton", kSetupPack,
+                                L"normal_close.png", L"hover_close.png", L"press_close.png");
   anchorLine(closeButton_, L::kTop, strip, L::kTop, 6);
   anchorLine(closeButton_, L::kRight, strip, L::kRight, 6);
 
-  minimumButton_ = new QePushButton(strip);
-  minimumButton_->setObjectName(QeString(L"minimumButton"));
-  minimumButton_->setAccessibleName(QeString(L"minimumButton"));
-  setButtonImages(minimumButton_, kSetupPack, L"min_normal.png", L"min_hover.png",
-                  L"min_press.png");
+  minimumButton_ = addImageButton(strip, L"minimumButton", kSetupPack,
+                                  L"min_normal.png", L"min_hover.png", L"min_press.png");
   anchorLine(minimumButton_, L::kRight, closeButton_, L::kLeft, 6);
   anchorLine(minimumButton_, L::kTop, closeButton_, L::kTop);
 
@@ -202,11 +196,8 @@ void WQMainWindow::_buildLicencePage() {
   anchorLine(editFrame, L::kRight, p, L::kRight, 30);
   anchorLine(editFrame, L::kTop, caption, L::kBottom, 9);
 
-  browseButton_ = new QePushButton(editFrame);
-  browseButton_->setObjectName(QeString(L"broswerButton"));
-  browseButton_->setAccessibleName(QeString(L"broswerButton"));
-  setButtonImages(browseButton_, kSetupPack, L"broswer_bk.png", L"broswer_hover.png",
-                  L"broswer_press.png");
+  browseButton_ = addImageButton(editFrame, L"broswerButton", kSetupPack,
+                                 L"broswer_bk.png", L"broswer_hover.png", L"broswer_press.png");
   anchorLine(browseButton_, L::kRight, editFrame, L::kRight, 12);
   anchorLine(browseButton_, L::kVerticalCenter, editFrame, L::kVerticalCenter);
 
@@ -253,11 +244,9 @@ void WQMainWindow::_buildLicencePage() {
   anchorLine(agreementLabel_, L::kLeft, agreementBox_, L::kRight, -8);
   anchorLine(agreementLabel_, L::kTop, agreementBox_, L::kTop, 1);
 
-  nextButton_ = new QePushButton(p);
-  nextButton_->setObjectName(QeString(L"nextButton"));
-  nextButton_->setAccessibleName(QeString(L"nextButton"));
-  setButtonImages(nextButton_, kSetupPack, L"btn_install_normal.png", L"btn_install_hover.png",
-                  L"btn_install_press.png", L"btn_install_disable.png");
+  nextButton_ = addImageButton(p, L"nextButton", kSetupPack,
+                               L"btn_install_normal.png", L"btn_install_hover.png",
+                               L"btn_install_press.png", L"btn_install_disable.png");
   nextButton_->setImageMargins(QeMargins(17, 17, 17, 17));
   setButtonCaption(nextButton_, kInstallNow, 18, kWhite, 2, 0);
   nextButton_->setSize(148, 40);
@@ -373,11 +362,9 @@ void WQMainWindow::_buildFinishPage() {
   anchorLine(runBox_, L::kHorizontalCenter, p, L::kHorizontalCenter);
   anchorLine(runBox_, L::kBottom, p, L::kBottom, 115);
 
-  finishButton_ = new QePushButton(p);
-  finishButton_->setObjectName(QeString(L"finishButton"));
-  finishButton_->setAccessibleName(QeString(L"finishButton"));
-  setButtonImages(finishButton_, kSetupPack, L"btn_install_normal.png", L"btn_install_hover.png",
-                  L"btn_install_press.png", L"btn_install_disable.png");
+  finishButton_ = addImageButton(p, L"finishButton", kSetupPack,
+                                 L"btn_install_normal.png", L"btn_install_hover.png",
+                                 L"btn_install_press.png", L"btn_install_disable.png");
   finishButton_->setImageMargins(QeMargins(17, 17, 17, 17));
   setButtonCaption(finishButton_, kFinish, 18, kWhite, 2, 0);
   finishButton_->setSize(108, 40);

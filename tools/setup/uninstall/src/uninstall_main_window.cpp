@@ -28,14 +28,6 @@ namespace {
 using L = QeAnchorLine;
 const QeColor kWhite(255, 255, 255);
 
-QePushButton* imageButton(QeGraphicsItem* parent, const wchar_t* normal, const wchar_t* hover,
-                          const wchar_t* pressed, const wchar_t* name) {
-  QePushButton* b = new QePushButton(parent);
-  setButtonImages(b, kUninstallPack, normal, hover, pressed);
-  b->setAccessibleName(QeString(name));
-  return b;
-}
-
 QeWidgetItem* page(QeGraphicsItem* parent) {
   QeWidgetItem* p = new QeWidgetItem(parent);
   p->setHitTestType(QeWidgetItem::Caption);
@@ -82,16 +74,16 @@ void WQMainWindow::buildTitleBar() {
   anchorLine(titleBar_, L::kLeft, background_, L::kLeft, 2);
   anchorLine(titleBar_, L::kRight, background_, L::kRight, 2);
 
-  close_ = imageButton(titleBar_, L"normal_close.png", L"hover_close.png", L"press_close.png",
-                       L"closeButton");
+  close_ = addImageButton(titleBar_, L"closeButton", kUninstallPack, L"normal_close.png",
+                          L"hover_close.png", L"press_close.png");
   anchorLine(close_, L::kTop, titleBar_, L::kTop, 6);
   anchorLine(close_, L::kRight, titleBar_, L::kRight, 6);
   close_->setEnabled(false);
   close_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
                                     &WQMainWindow::onCloseClicked);
 
-  minimise_ = imageButton(titleBar_, L"min_normal.png", L"min_hover.png", L"min_press.png",
-                          L"minimumButton");
+  minimise_ = addImageButton(titleBar_, L"minimumButton", kUninstallPack, L"min_normal.png",
+                             L"min_hover.png", L"min_press.png");
   anchorLine(minimise_, L::kRight, close_, L::kLeft, 6);
   anchorLine(minimise_, L::kTop, close_, L::kTop, 0);
   minimise_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
@@ -142,15 +134,14 @@ void WQMainWindow::buildFinishPage() {
   finishPage_ = page(background_);
   finishPage_->setVisible(false);
 
-  finish_ = new QePushButton(finishPage_);
-  setButtonImages(finish_, kUninstallPack, L"btn_install_normal.png", L"btn_install_hover.png",
-                  L"btn_install_press.png", L"btn_install_disable.png");
+  finish_ = addImageButton(finishPage_, L"finishButton", kUninstallPack,
+                           L"btn_install_normal.png", L"btn_install_hover.png",
+                           L"btn_install_press.png", L"btn_install_disable.png");
   finish_->setImageMargins(QeMargins(17, 17, 17, 17));
   finish_->setSize(128, 40);
   setButtonCaption(finish_, L"完成", 18, kWhite, 2, 0);
   anchorLine(finish_, L::kHorizontalCenter, finishPage_, L::kHorizontalCenter);
   anchorLine(finish_, L::kBottom, finishPage_, L::kBottom, 65);
-  finish_->setAccessibleName(QeString(L"finishButton"));
   finish_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
                                      &WQMainWindow::onFinishClicked);
   finish_->signalDispatch()->connect(QeKeyUpEvent::staticMetaClass(), this,

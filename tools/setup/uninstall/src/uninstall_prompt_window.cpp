@@ -17,13 +17,11 @@ using L = QeAnchorLine;
 const QeColor kWhite(255, 255, 255);
 
 QePushButton* textButton(QeGraphicsItem* parent, const wchar_t* text, const wchar_t* name) {
-  QePushButton* b = new QePushButton(parent);
-  setButtonImages(b, kUninstallPack, L"button_normal.png", L"button_hover.png",
-                  L"button_click.png");
+  QePushButton* b = addImageButton(parent, name, kUninstallPack, L"button_normal.png",
+                                   L"button_hover.png", L"button_click.png");
   b->setImageMargins(QeMargins(13, 13, 13, 13));
   b->setSize(70, 26);
   setButtonCaption(b, text, 12, kWhite, 1, 0);
-  b->setAccessibleName(QeString(name));
   return b;
 }
 
@@ -74,12 +72,10 @@ void WQPromptWindow::buildCaption() {
   anchorLine(caption, L::kTop, logo, L::kTop, 1);
   caption->setAccessibleName(QeString(L"captionText"));
 
-  close_ = new QePushButton(this);
-  setButtonImages(close_, kUninstallPack, L"tool_close_normal.png", L"tool_close_hover.png",
-                  L"tool_close_press.png");
+  close_ = addImageButton(this, L"closeButton", kUninstallPack, L"tool_close_normal.png",
+                          L"tool_close_hover.png", L"tool_close_press.png");
   anchorLine(close_, L::kTop, this, L::kTop, 6);
   anchorLine(close_, L::kRight, this, L::kRight, 6);
-  close_->setAccessibleName(QeString(L"closeButton"));
   close_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,
                                     &WQPromptWindow::onCloseClicked);
 }

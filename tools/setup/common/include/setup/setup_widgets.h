@@ -28,6 +28,10 @@ QeGraphicsSimpleTextItem* addSetupText(QeGraphicsItem* parent, const wchar_t* te
 void setButtonImages(QePushButton* button, const wchar_t* alias, const wchar_t* normal,
                      const wchar_t* hover, const wchar_t* pressed,
                      const wchar_t* disabled = nullptr);
+// A button in parent named name (object and accessible name) with setButtonImages' images.
+QePushButton* addImageButton(QeGraphicsItem* parent, const wchar_t* name, const wchar_t* alias,
+                             const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed,
+                             const wchar_t* disabled = nullptr);
 // A text-only caption in the windows' font, centred with the given offsets.
 void setButtonCaption(QePushButton* button, const wchar_t* text, double size,
                       const QeColor& color, double horizontalOffset, double verticalOffset);
