@@ -68,6 +68,17 @@ void setButtonCaption(QePushButton* button, const wchar_t* text, double size,
   caption->anchors()->setVerticalCenterOffset(verticalOffset);
 }
 
+QePushButton* addActionButton(QeGraphicsItem* parent, const wchar_t* name, const wchar_t* alias,
+                              const wchar_t* caption, double width) {
+  QePushButton* button =
+      addImageButton(parent, name, alias, L"btn_install_normal.png", L"btn_install_hover.png",
+                     L"btn_install_press.png", L"btn_install_disable.png");
+  button->setImageMargins(QeMargins(17, 17, 17, 17));
+  setButtonCaption(button, caption, 18, QeColor(255, 255, 255), 2, 0);
+  button->setSize(width, 40);
+  return button;
+}
+
 void anchorLine(QeGraphicsItem* item, int line, QeGraphicsItem* target, int targetLine,
                 double margin) {
   QeAnchors* a = item->anchors();

@@ -244,12 +244,7 @@ void WQMainWindow::_buildLicencePage() {
   anchorLine(agreementLabel_, L::kLeft, agreementBox_, L::kRight, -8);
   anchorLine(agreementLabel_, L::kTop, agreementBox_, L::kTop, 1);
 
-  nextButton_ = addImageButton(p, L"nextButton", kSetupPack,
-                               L"btn_install_normal.png", L"btn_install_hover.png",
-                               L"btn_install_press.png", L"btn_install_disable.png");
-  nextButton_->setImageMargins(QeMargins(17, 17, 17, 17));
-  setButtonCaption(nextButton_, kInstallNow, 18, kWhite, 2, 0);
-  nextButton_->setSize(148, 40);
+  nextButton_ = addActionButton(p, L"nextButton", kSetupPack, kInstallNow, 148);
   anchorLine(nextButton_, L::kRight, p, L::kRight, 30);
   anchorLine(nextButton_, L::kBottom, p, L::kBottom, 18);
 
@@ -362,12 +357,7 @@ void WQMainWindow::_buildFinishPage() {
   anchorLine(runBox_, L::kHorizontalCenter, p, L::kHorizontalCenter);
   anchorLine(runBox_, L::kBottom, p, L::kBottom, 115);
 
-  finishButton_ = addImageButton(p, L"finishButton", kSetupPack,
-                                 L"btn_install_normal.png", L"btn_install_hover.png",
-                                 L"btn_install_press.png", L"btn_install_disable.png");
-  finishButton_->setImageMargins(QeMargins(17, 17, 17, 17));
-  setButtonCaption(finishButton_, kFinish, 18, kWhite, 2, 0);
-  finishButton_->setSize(108, 40);
+  finishButton_ = addActionButton(p, L"finishButton", kSetupPack, kFinish, 108);
   anchorLine(finishButton_, L::kHorizontalCenter, p, L::kHorizontalCenter);
   anchorLine(finishButton_, L::kBottom, p, L::kBottom, 56);
   finishButton_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,

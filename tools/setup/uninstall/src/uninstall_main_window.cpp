@@ -134,12 +134,7 @@ void WQMainWindow::buildFinishPage() {
   finishPage_ = page(background_);
   finishPage_->setVisible(false);
 
-  finish_ = addImageButton(finishPage_, L"finishButton", kUninstallPack,
-                           L"btn_install_normal.png", L"btn_install_hover.png",
-                           L"btn_install_press.png", L"btn_install_disable.png");
-  finish_->setImageMargins(QeMargins(17, 17, 17, 17));
-  finish_->setSize(128, 40);
-  setButtonCaption(finish_, L"完成", 18, kWhite, 2, 0);
+  finish_ = addActionButton(finishPage_, L"finishButton", kUninstallPack, L"完成", 128);
   anchorLine(finish_, L::kHorizontalCenter, finishPage_, L::kHorizontalCenter);
   anchorLine(finish_, L::kBottom, finishPage_, L::kBottom, 65);
   finish_->signalDispatch()->connect(QeMouseClickedEvent::staticMetaClass(), this,

@@ -32,6 +32,10 @@ void setButtonImages(QePushButton* button, const wchar_t* alias, const wchar_t* 
 QePushButton* addImageButton(QeGraphicsItem* parent, const wchar_t* name, const wchar_t* alias,
                              const wchar_t* normal, const wchar_t* hover, const wchar_t* pressed,
                              const wchar_t* disabled = nullptr);
+// The windows' large action button ("Install now", "Finish"): the pack's btn_install_*
+// pictures stretched to width x 40 and a white caption of size 18.
+QePushButton* addActionButton(QeGraphicsItem* parent, const wchar_t* name, const wchar_t* alias,
+                              const wchar_t* caption, double width);
 // A text-only caption in the windows' font, centred with the given offsets.
 void setButtonCaption(QePushButton* button, const wchar_t* text, double size,
                       const QeColor& color, double horizontalOffset, double verticalOffset);
