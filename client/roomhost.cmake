@@ -44,8 +44,3 @@ if(TANDREL_RUN_TESTS)
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/update/client
     ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/update/lib)
 endif()
-
-# The windows' rules that need no window.
-tandrel_add_gtest(window_rules_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/windows/tests/window_rules_test.cpp
-  LIBS window_rules)

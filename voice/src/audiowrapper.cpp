@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "app_selection.h"
-#include "timer_registry.h"
 
 namespace VQ {
 namespace audio {
@@ -18,7 +17,7 @@ const int kRecvMixStreams = 9;
 VQAUDIO_API IAudio* getAudioManager() { return new Audiowrapper; }
 
 Audiowrapper::~Audiowrapper() {
-  TimerRegistry::instance().stop(timer_);
+  TimerRegistry::stop(timer_);
   if (delegateSet_) {
     ITMGContext* sdk = ITMGContextGetInstance();
     if (sdk->GetTMGDelegate() == static_cast<ITMGDelegate*>(this)) sdk->SetTMGDelegate(nullptr);
@@ -33,7 +32,7 @@ int Audiowrapper::initAudio(const char* userId, int application) {
     delegateSet_ = true;
     context_->SetAppVersion("Engine: Native");
     // One timer per object, kept across uninitAudio; its ticks do nothing without a context.
-    if (timer_ == 0) timer_ = TimerRegistry::instance().start(kPollIntervalMs, this);
+    if (timer_ == 0) timer_ = TimerRegistry::start(kPollIntervalMs, this);
   }
   userId_ = userId ? userId : "";
   return context_->Init(currentApplication().idText.c_str(), userId_.c_str());

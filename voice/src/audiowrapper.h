@@ -8,7 +8,7 @@
 #include <string>
 
 #include "gmesdk/gmesdk.h"
-#include "timer_func.h"
+#include "TimerRegistry.h"
 
 namespace VQ {
 namespace audio {

@@ -9,7 +9,7 @@
 
 #include "login/LoginControl.h"
 #include "socket/WireEvents.h"
-#include "timer/TimerRegistry.h"
+#include "TimerRegistry.h"
 
 class LoginNetwork : public LoginControl, public ITimerFunc {
  public:

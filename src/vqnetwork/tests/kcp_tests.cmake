@@ -24,9 +24,7 @@ tandrel_add_gtest(vqnetwork_kcp_tests
   LIBS vqnetwork_kcp_testlib)
 
 # The same objects through vqnetwork.dll's exports, as another module uses them.
-if(TARGET vqnetwork)
-  tandrel_add_gtest(vqnetwork_kcp_export_tests
-    SOURCES ${_kcp_test_dir}/test_kcp_exports.cpp
-    LIBS vqnetwork tandrel::uv ws2_32)
-  target_include_directories(vqnetwork_kcp_export_tests PRIVATE ${_kcp_test_dir})
-endif()
+tandrel_add_gtest(vqnetwork_kcp_export_tests
+  SOURCES ${_kcp_test_dir}/test_kcp_exports.cpp
+  LIBS vqnetwork tandrel::uv ws2_32)
+target_include_directories(vqnetwork_kcp_export_tests PRIVATE ${_kcp_test_dir})

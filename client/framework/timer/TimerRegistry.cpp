@@ -1,4 +1,4 @@
-#include "timer/TimerRegistry.h"
+#include "TimerRegistry.h"
 
 #include <mutex>
 #include <utility>
@@ -42,14 +42,15 @@ void CALLBACK timerProc(HWND, UINT, UINT_PTR id, DWORD) {
 
 namespace TimerRegistry {
 
-UINT_PTR start(UINT elapse, ITimerFunc* func) {
+UINT_PTR start(UINT elapseMs, ITimerFunc* func) {
   std::lock_guard<std::mutex> lock(table().lock);
-  UINT_PTR id = SetTimer(nullptr, 0, elapse, timerProc);
+  UINT_PTR id = SetTimer(nullptr, 0, elapseMs, timerProc);
   if (id) add(id, func);
   return id;
 }
 
 void stop(UINT_PTR id) {
+  if (id == 0) return;
   std::lock_guard<std::mutex> lock(table().lock);
   KillTimer(nullptr, id);
   auto& entries = table().entries;
