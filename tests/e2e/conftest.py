@@ -5,12 +5,8 @@ client started through the exit-code runner, and the UI driver."""
 import glob
 import json
 import os
-import queue
-import shutil
 import socket
-import subprocess
 import sys
-import threading
 import time
 
 import pytest
@@ -21,125 +17,13 @@ sys.path.insert(0, HERE)
 from tandrel_service.testkit import *  # noqa: E402,F401,F403
 from tandrel_service.testkit import TEST_SECRET, update_host_service  # noqa: E402
 from uidriver import UiDriver, UiError  # noqa: E402
+from winekit.constants import ACCOUNT, ACCOUNT_ID, APP_KEYS, LIVE_ROOM, MACHINE_ID  # noqa: E402,F401
+from winekit.paths import windows_path  # noqa: E402
+from winekit.query import run_query  # noqa: E402,F401
+from e2ekit.runner import Client  # noqa: E402
 
-ACCOUNT = ("10001", "secret-pw")
-ACCOUNT_ID = 880001
-MACHINE_ID = "3735928559"
-APP_KEYS = {"1400000001": "Tst1Key2Abc3Def4", "1400000002": "Tst2Key5Ghi6Jkl7"}
 LOGIN = "XML_LoginWnd"
 MAIN = "XML_MAINWND"
-LIVE_ROOM = 4321
-
-
-# The exit codes a read-only query program gives itself: 0 (the answer follows), 1 (the item
-# cannot be read), 2 (usage). Any other ending is its run's, not its answer: Wine's server kills a
-# Unix process that outlives the program's last thread by a short grace period with SIGKILL (-9
-# through wine-run's exec, 128 + 9 through a shell), and on a loaded machine a run that had printed
-# its whole answer once ended with 127.
-QUERY_CODES = (0, 1, 2)
-
-
-def run_query(command, env, timeout=120):
-    """Runs a Windows program that only reads (a registry value, a folder, the processes) and
-    returns its exit code and standard output. Asking twice changes nothing, so two endings that
-    are not the program's answer are taken once more: an exit code the program never gives (a
-    kill hides whether it found what it read), and a failure with no answer on standard output (a
-    death in Wine's own start-up, before any of the program's code ran, looks so; Wine may have
-    said why on standard error). A failure that comes twice stays the answer."""
-    for _ in range(2):
-        out = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, timeout=timeout)
-        its_own = out.returncode in QUERY_CODES
-        silent_failure = out.returncode != 0 and not out.stdout
-        if its_own and not silent_failure:
-            break
-    return out.returncode, out.stdout
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
-
-
-class Client:
-    """One Tandrel.exe run (or another program's: program=, a Windows path) through
-    exitcode.exe, which reports the whole exit code."""
-
-    def __init__(self, wine_run, bin_dir, app_dir, env, args=(), runner_args=(), program=None,
-                 cwd=None):
-        if program is None:
-            program = windows_path(os.path.join(app_dir, "Tandrel.exe"))
-        # The runner writes "pid N" as soon as the program has started. A runner that failed
-        # without writing anything died in Wine's own start-up, before any of its code ran (a
-        # loaded prefix server does that now and then), so nothing was started: start it once
-        # more. Every other first answer is the runner's and stands.
-        for attempt in range(2):
-            self.proc = subprocess.Popen(
-                [wine_run, os.path.join(bin_dir, "exitcode.exe")] + list(runner_args)
-                + [program] + list(args),
-                stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                env=env, cwd=cwd)
-            self.lines = queue.Queue()
-            threading.Thread(target=self._read, daemon=True).start()
-            first = self._line(60)
-            if first or attempt == 1 or not self._died_silently():
-                break
-        if not first.startswith("pid "):
-            raise AssertionError("the client did not start: %r" % first)
-        self.pid = int(first.split()[1])
-        self.code = None
-
-    def _died_silently(self):
-        try:
-            return self.proc.wait(timeout=60) != 0
-        except subprocess.TimeoutExpired:
-            return False
-
-    def _read(self):
-        for raw in self.proc.stdout:
-            self.lines.put(raw.decode("utf-8", "replace").strip())
-        self.lines.put("")
-
-    def _line(self, timeout):
-        try:
-            return self.lines.get(timeout=timeout)
-        except queue.Empty:
-            raise AssertionError("the client is still running after %ss" % timeout)
-
-    def wait(self, timeout=60):
-        """The client's exit code (signed)."""
-        if self.code is None:
-            # A program's own output (the GUI framework's debug lines) shares the runner's
-            # stream: only the runner's "exit" line counts.
-            deadline = time.time() + timeout
-            line = self._line(timeout)
-            while line and not line.startswith("exit "):
-                line = self._line(max(0.1, deadline - time.time()))
-            if not line.startswith("exit "):
-                raise AssertionError("unexpected runner line %r" % line)
-            self.code = int(line.split()[1])
-        return self.code
-
-    def running(self):
-        while self.code is None and not self.lines.empty():
-            line = self.lines.get_nowait()
-            if line.startswith("exit "):
-                self.code = int(line.split()[1])
-            elif not line:
-                return False
-        return self.code is None and self.proc.poll() is None
-
-    def kill(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.write(b"kill\n")
-                self.proc.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.proc.wait(30)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
 
 
 @pytest.fixture

@@ -15,6 +15,7 @@ from conftest import ACCOUNT, APP_KEYS, LOGIN, MACHINE_ID, MAIN, Client, UiDrive
     run_query, wait_until, windows_path
 from tandrel_service.testkit import TEST_SECRET
 from pe_image import payload_of
+from winekit.paths import unix_path
 
 INSTALL = r"C:\Program Files\ZAVire\Tandrel"
 SETUP_MUTEX = "{4CC16C80-0133-05B2-4B9C-4600012F0E6E}Tandrel"
@@ -62,9 +63,8 @@ class Prefix:
         self.keeper.cmd("list")  # a window call puts its thread on the desktop
 
     def unix(self, win_path):
-        """The Linux path of a C: path of this prefix."""
-        assert win_path[:3].upper() == "C:\\"
-        return os.path.join(self.path, "drive_c", *win_path[3:].split("\\"))
+        """The Linux path of a Windows path of this prefix."""
+        return unix_path(win_path, self.path)
 
     def start(self, program, args=(), runner_args=()):
         """A Windows program (a path of this prefix) run through the exit-code runner."""

@@ -29,6 +29,7 @@ from test_setup_install import CSIDL, INSTALL, PRODUCT_KEY, UNINSTALL_KEY, \
     assert_payload_installed, installer_copy, prefix, product_files, unpack_payload, \
     wait_login_window, write_server_ini  # noqa: F401 (prefix is a fixture)
 from uidriver import UiDriver
+from winekit.paths import windows_path
 
 UPDATE = "XML_UpdateProgramWnd"
 RUN_KEY = r"Software\Microsoft\Windows\CurrentVersion\Run"
@@ -147,10 +148,6 @@ class Scenario:
     def data_folder(self):
         """The per-user data folder (the links' working folder, the setup logs)."""
         return self.prefix.readback("folder", str(CSIDL["appdata"])) + r"\ZAVire\Tandrel"
-
-    def windows_path(self, unix_path):
-        """The C: path of a file in this prefix."""
-        return "C:\\" + os.path.relpath(unix_path, self.prefix.unix("C:\\")).replace("/", "\\")
 
     def setup_log(self):
         path = self.prefix.unix(self.data_folder() + r"\setup\setupV2.log")
@@ -294,7 +291,7 @@ class Scenario:
                    "the client to end after starting the installer")
         found = installers_in_temp(self.version, self.prefix.path)
         assert len(found) == 1, found
-        self.downloaded = self.windows_path(found[0])
+        self.downloaded = windows_path(found[0], self.prefix.path)
         with open(found[0], "rb") as f, open(self.update_installer, "rb") as g:
             assert f.read() == g.read(), "the download is not the update build's installer"
         # The installer the client started: a windowed run (no arguments).
