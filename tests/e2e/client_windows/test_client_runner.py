@@ -2,7 +2,7 @@
 
 import pytest
 
-from conftest import wait_login
+from e2ekit.client_windows import wait_login
 from e2ekit.runner import Client
 from uidriver import UiError
 from winekit.stand_in import StandIn
