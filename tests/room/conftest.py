@@ -18,26 +18,11 @@ from tandrel_service.testkit import *  # noqa: E402,F401,F403
 from driver import Driver  # noqa: E402
 from winekit.constants import ACCOUNT_ID, APP_KEYS  # noqa: E402
 from winekit.paths import windows_path  # noqa: E402
+from winekit.sdk_journal import SdkJournal  # noqa: E402
 
 ROOM = "lanling.room.RoomExtObj"
 LIVE_APP = "1400000001"   # server type 1
 PROBE_APP = "1400000002"  # the probe's selector 0
-
-
-class SdkJournal:
-    """The voice SDK layer's journal: one JSON object a line, "op" names the call."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def entries(self):
-        if not os.path.exists(self.path):
-            return []
-        with open(self.path, encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.strip()]
-
-    def ops(self, *names):
-        return [e for e in self.entries() if not names or e["op"] in names]
 
 
 @pytest.fixture

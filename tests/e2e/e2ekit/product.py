@@ -8,6 +8,7 @@ from e2ekit.runner import Client
 from tandrel_service.testkit import TEST_SECRET
 from winekit.constants import APP_KEYS, MACHINE_ID
 from winekit.paths import windows_path
+from winekit.sdk_journal import SdkJournal
 
 
 def write_server_ini(folder, service=None, desc="installer test"):
@@ -89,11 +90,8 @@ class Product:
             "".join("%s=%s\n" % kv for kv in values.items()), encoding="utf-8")
 
     def sdk(self, *ops):
-        if not self.sdk_journal.exists():
-            return []
-        with open(self.sdk_journal, encoding="utf-8") as f:
-            entries = [json.loads(line) for line in f if line.strip()]
-        return [e for e in entries if not ops or e["op"] in ops]
+        """The voice SDK layer's calls named (all when none is)."""
+        return SdkJournal(self.sdk_journal).ops(*ops)
 
     def debug_lines(self):
         if not self.debug.exists():

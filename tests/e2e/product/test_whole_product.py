@@ -12,7 +12,6 @@ assistive tools drive them; STEP_FORMS switches a step to its silent, command-li
 Under Xvfb (TANDREL_SCREENSHOTS names a folder) the same scenario runs on Wine's X11 driver and
 photographs every window it meets into that folder."""
 
-import json
 import os
 import re
 import subprocess
@@ -33,6 +32,7 @@ from e2ekit.voice_sink import VoiceSink
 from uidriver import UiDriver
 from winekit.constants import LIVE_ROOM
 from winekit.paths import windows_path
+from winekit.sdk_journal import SdkJournal
 
 UPDATE = "XML_UpdateProgramWnd"
 CLIENT_VERSION = "1.0.1.3014"
@@ -137,11 +137,7 @@ class Scenario:
             shoot(self.ui, None, pid, name)
 
     def sdk(self, *ops):
-        if not self.sdk_journal.exists():
-            return []
-        with open(self.sdk_journal, encoding="utf-8") as f:
-            entries = [json.loads(line) for line in f if line.strip()]
-        return [e for e in entries if e["op"] in ops]
+        return SdkJournal(self.sdk_journal).ops(*ops)
 
     def data_folder(self):
         """The per-user data folder (the links' working folder, the setup logs)."""
