@@ -6,7 +6,8 @@ import subprocess
 import threading
 import time
 
-from winekit.startup import exit_code, start_once_more_after_wine_startup_death
+from winekit.process import end, exit_code
+from winekit.startup import start_once_more_after_wine_startup_death
 
 
 class Driver:
@@ -95,14 +96,4 @@ class Driver:
         return self.wait("state", since=mark)
 
     def stop(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.write(b"quit\n")
-                self.proc.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.proc.wait(20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end(self.proc, "quit", 20)

@@ -30,7 +30,8 @@ import os
 import subprocess
 import threading
 
-from winekit.startup import exit_code, start_once_more_after_wine_startup_death
+from winekit.process import end, exit_code
+from winekit.startup import start_once_more_after_wine_startup_death
 
 
 class UiError(AssertionError):
@@ -179,14 +180,4 @@ class UiDriver:
         return self.cmd("answer", button=button, pid=pid, timeout=timeout)
 
     def stop(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.write(b"quit\n")
-                self.proc.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.proc.wait(20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end(self.proc, "quit", 20)

@@ -8,7 +8,8 @@ import threading
 import time
 
 from winekit.paths import windows_path
-from winekit.startup import exit_code, start_once_more_after_wine_startup_death
+from winekit.process import end, exit_code
+from winekit.startup import start_once_more_after_wine_startup_death
 
 
 class Client:
@@ -72,14 +73,5 @@ class Client:
         return self.code is None and self.proc.poll() is None
 
     def kill(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.write(b"kill\n")
-                self.proc.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.proc.wait(30)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        """Ends the program through the runner, which terminates it."""
+        end(self.proc, "kill", 30)

@@ -12,26 +12,17 @@ Seen from this side, such a death is a failure exit code with nothing written to
 (Wine may have said why on standard error). A program still running, one that ended with 0 and
 one that wrote anything ran: its ending is its own."""
 
-import subprocess
 import sys
 
 
 def died_in_wine_startup(wrote, exit_code):
     """Whether a start died in Wine's start-up. wrote: whether the program wrote anything to its
     standard output; exit_code: its exit code, None while it runs, or a function that waits a
-    while for it (called only when nothing was written)."""
+    while for it (called only when nothing was written; see winekit.process.exit_code)."""
     if wrote:
         return False
     code = exit_code() if callable(exit_code) else exit_code
     return code not in (None, 0)
-
-
-def exit_code(proc, timeout=60):
-    """A started program's exit code, waited for up to timeout seconds; None while it runs."""
-    try:
-        return proc.wait(timeout)
-    except subprocess.TimeoutExpired:
-        return None
 
 
 def start_once_more_after_wine_startup_death(start, what, again=None):
