@@ -17,7 +17,9 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 sys.path.insert(0, os.path.join(ROOT, "tools", "setup", "payload"))
+sys.path.insert(0, os.path.join(ROOT, "tests", "harness"))
 from pe_image import payload_of  # noqa: E402
+from winekit.paths import windows_path  # noqa: E402
 
 
 def main():
@@ -42,8 +44,8 @@ def main():
         os.makedirs(ours)
         run = subprocess.run(
             [os.path.join(ROOT, "scripts", "wine-run"),
-             os.path.join(build, "bin", "bench_setup_extract.exe"), "Z:" + installer.replace(
-                 "/", "\\"), "Z:" + ours.replace("/", "\\"), str(rounds)],
+             os.path.join(build, "bin", "bench_setup_extract.exe"), windows_path(installer),
+             windows_path(ours), str(rounds)],
             check=True, stdout=subprocess.PIPE, stdin=subprocess.DEVNULL)
         lines = run.stdout.decode().split()
         best_ours = float(lines[lines.index("best") + 1])

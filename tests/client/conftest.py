@@ -12,9 +12,11 @@ from tandrel_service.testkit import *  # noqa: E402,F401,F403
 from tandrel_service.testkit import TEST_SECRET, update_host_service  # noqa: E402
 
 from driver import Driver  # noqa: E402
+from winekit.constants import ACCOUNT_ID, MACHINE_ID  # noqa: E402
+from winekit.constants import ACCOUNT as _NAME_AND_PASSWORD  # noqa: E402
+from winekit.paths import windows_path  # noqa: E402
 
-MACHINE_ID = "3735928559"
-ACCOUNT = ("10001", "secret-pw", 880001)
+ACCOUNT = _NAME_AND_PASSWORD + (ACCOUNT_ID,)
 
 
 @pytest.fixture
@@ -43,16 +45,11 @@ def connect(service):
     """connect(driver): points the driver at the service (trusted CA, API base, RPC port)."""
     def point(driver, base=None, lowspeed=None):
         line = "set base=%s host=127.0.0.1 port=%d ca=%s" % (
-            base or service.base_url, service.rpc_port, windows_ca(service))
+            base or service.base_url, service.rpc_port, windows_path(service.ca))
         if lowspeed:
             line += " lowspeed=%d" % lowspeed
         driver.send(line)
     return point
-
-
-def windows_ca(service):
-    from driver import windows_path
-    return windows_path(service.ca)
 
 
 @pytest.fixture

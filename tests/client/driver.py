@@ -6,53 +6,41 @@ import subprocess
 import threading
 import time
 
-
-def wine_prefix():
-    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-    return os.environ.get("WINEPREFIX", os.path.join(root, "build", "wineprefix"))
-
-
-def unix_path(win_path):
-    """A Windows path of the test prefix as a path on this machine."""
-    drive, rest = win_path[:2].upper(), win_path[3:].replace("\\", "/")
-    if drive == "Z:":
-        return "/" + rest
-    return os.path.join(wine_prefix(), "drive_" + drive[0].lower(), rest)
-
-
-def windows_path(path):
-    """How a Windows program of the prefix names a file of this machine (drive Z:)."""
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+from winekit.process import end, exit_code
+from winekit.startup import start_once_more_after_wine_startup_death
 
 
 class Driver:
     def __init__(self, wine_run, exe, env=None, args=(), cwd=None):
         full_env = dict(os.environ)
         full_env.update(env or {})
-        # A Windows program can die in Wine's own start-up, before any of its code runs, when the
-        # prefix's server is loaded by the rest of the suite; such a start (no output at all,
-        # not even "ready") is made once more. Anything after "ready" counts as it comes.
-        for attempt in (1, 2):
-            self._start([wine_run, exe, *args], full_env, cwd)
-            try:
-                self.wait("ready", timeout=60)
-                return
-            except AssertionError:
-                if attempt == 2 or len(self.events) != 1 or self.events[0]["ev"] != "<exit>":
-                    raise
-                print("driver: %s ended with code %s before its first line; starting it again"
-                      % (exe, self.proc.wait()))
+        # A driver dead in Wine's start-up is started once more (winekit.startup); anything
+        # after its first line counts as it comes.
+        failure = start_once_more_after_wine_startup_death(
+            lambda: self._start([wine_run, exe, *args], full_env, cwd), os.path.basename(exe))
+        if failure is not None:
+            raise failure
 
     def _start(self, command, env, cwd):
+        """Starts the driver and waits for its "ready"; the failure to get there (None when it
+        came), whether the driver wrote anything and its exit code once it has ended."""
         self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                      stderr=subprocess.DEVNULL, env=env, cwd=cwd)
         self.events = []
+        self.wrote = False
         self._cond = threading.Condition()
         self._reader = threading.Thread(target=self._read, daemon=True)
         self._reader.start()
+        try:
+            self.wait("ready", timeout=60)
+            return None, True, None
+        except AssertionError as e:
+            ended = self.events[-1:] == [{"ev": "<exit>"}]
+            return e, self.wrote, (lambda: exit_code(self.proc)) if ended else None
 
     def _read(self):
         for raw in self.proc.stdout:
+            self.wrote = True
             try:
                 event = json.loads(raw)
             except ValueError:
@@ -108,14 +96,4 @@ class Driver:
         return self.wait("state", since=mark)
 
     def stop(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.write(b"quit\n")
-                self.proc.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.proc.wait(20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end(self.proc, "quit", 20)

@@ -5,7 +5,7 @@ import subprocess
 
 import pytest
 
-from driver import unix_path
+from winekit.paths import unix_path, windows_path
 
 
 def fresh_driver(make_driver, update_service, connect_update, **kw):
@@ -16,8 +16,6 @@ def fresh_driver(make_driver, update_service, connect_update, **kw):
 
 @pytest.fixture
 def connect_update(update_service):
-    from driver import windows_path
-
     def point(driver, lowspeed=None):
         line = "set ca=%s" % windows_path(update_service.ca)
         if lowspeed:

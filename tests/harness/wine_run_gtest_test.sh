@@ -16,7 +16,8 @@ fail_summary='[==========] 2 tests from 1 test suite ran. (5 ms total)
 [  FAILED  ] Suite.Second'
 
 # The stand-in plays attempt N's part from $work/plan: one line per attempt,
-# "<stdout text>|<ending>", the ending an exit code or "kill" (SIGKILL to itself).
+# "<stdout text>|<ending>", the ending an exit code, "kill" (SIGKILL to itself) or "err<exit code>"
+# (a line on standard error only, as Wine writes when a start fails).
 cat >"$work/fake-wine" <<'FAKE'
 #!/usr/bin/env bash
 n=$(($(cat "$FAKE_DIR/count" 2>/dev/null || echo 0) + 1))
@@ -25,6 +26,7 @@ line=$(sed -n "${n}p" "$FAKE_DIR/plan")
 text=${line%|*} ending=${line##*|}
 [ -n "$text" ] && printf '%b\n' "$text"
 [ "$ending" = kill ] && kill -KILL $$
+case "$ending" in err*) echo "wine: could not start" >&2; exit "${ending#err}" ;; esac
 exit "$ending"
 FAKE
 chmod +x "$work/fake-wine"
@@ -56,6 +58,7 @@ check "a passing run ends with 0"                       0 0   1 "$pass|0"
 check "a failing run keeps its code and is not retried" 0 1   1 "$fail|1"
 check "no output at all is started once more"           0 0   2 "|1" "$pass|0"
 check "only once more"                                  0 1   2 "|1" "|1"
+check "Wine's words on stderr alone: started once more"  0 0   2 "|err1" "$pass|0"
 check "killed after a passing summary keeps the pass"   0 0   1 "$pass|kill"
 check "killed after a failing summary stays failed"     0 137 1 "$fail|kill"
 check "killed before the summary stays failed"          0 137 1 "[ RUN      ] Suite.First|kill"

@@ -10,36 +10,19 @@ import pytest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-# The core driver's Python side (Driver, windows_path) lives with the client-core scenarios.
+# The core driver's Python side (Driver) lives with the client-core scenarios.
 sys.path.append(os.path.join(os.path.dirname(HERE), "client"))
 
 from tandrel_service.testkit import *  # noqa: E402,F401,F403
 
-from driver import Driver, windows_path  # noqa: E402
+from driver import Driver  # noqa: E402
+from winekit.constants import ACCOUNT_ID, APP_KEYS  # noqa: E402
+from winekit.paths import windows_path  # noqa: E402
+from winekit.sdk_journal import SdkJournal  # noqa: E402
 
-ACCOUNT_ID = 880001
 ROOM = "lanling.room.RoomExtObj"
-# The voice library's test application pairs (its build defaults): the SDK layer checks the
-# authentication buffers' HMAC with them.
-APP_KEYS = {"1400000001": "Tst1Key2Abc3Def4", "1400000002": "Tst2Key5Ghi6Jkl7"}
 LIVE_APP = "1400000001"   # server type 1
 PROBE_APP = "1400000002"  # the probe's selector 0
-
-
-class SdkJournal:
-    """The voice SDK layer's journal: one JSON object a line, "op" names the call."""
-
-    def __init__(self, path):
-        self.path = path
-
-    def entries(self):
-        if not os.path.exists(self.path):
-            return []
-        with open(self.path, encoding="utf-8") as f:
-            return [json.loads(line) for line in f if line.strip()]
-
-    def ops(self, *names):
-        return [e for e in self.entries() if not names or e["op"] in names]
 
 
 @pytest.fixture

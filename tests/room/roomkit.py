@@ -2,9 +2,8 @@
 
 import time
 
-from conftest import ACCOUNT_ID, requests
-
-LIVE_ROOM = 4321
+from conftest import requests
+from winekit.constants import ACCOUNT_ID, LIVE_ROOM
 
 
 def go_live(driver, service, room_id=LIVE_ROOM):

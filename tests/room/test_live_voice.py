@@ -3,9 +3,10 @@ voice SDK layer (its call journal shows what the voice library did)."""
 
 import pytest
 
-from conftest import ACCOUNT_ID, LIVE_APP, requests, room_state, room_states
-from driver import windows_path
-from roomkit import LIVE_ROOM, go_live, settle, wait_requests, wait_sdk
+from conftest import LIVE_APP, requests, room_state, room_states
+from roomkit import go_live, settle, wait_requests, wait_sdk
+from winekit.constants import ACCOUNT_ID, LIVE_ROOM
+from winekit.paths import windows_path
 
 
 def test_start_enters_the_named_room_then_joins_voice_room_as_the_pushed_user(session, service,

@@ -3,8 +3,9 @@ own and reports state 21; the live voice object still works after it on the one 
 
 import json
 
-from conftest import ACCOUNT_ID, LIVE_APP, PROBE_APP, room_states
+from conftest import LIVE_APP, PROBE_APP, room_states
 from roomkit import go_live, settle, wait_sdk
+from winekit.constants import ACCOUNT_ID
 
 MICS = [["usb-7", "USB 麦克风"], ["line-2", "Line In"]]
 

@@ -3,8 +3,9 @@ that take the account off the air stop live push and leave the voice room."""
 
 import pytest
 
-from conftest import ACCOUNT_ID, requests, room_state, room_states
+from conftest import requests, room_state, room_states
 from roomkit import go_live, settle, wait_requests, wait_sdk
+from winekit.constants import ACCOUNT_ID
 
 OTHER = 770001
 

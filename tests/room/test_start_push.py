@@ -5,8 +5,9 @@ import time
 
 import pytest
 
-from conftest import ACCOUNT_ID, requests, room_state, room_states
+from conftest import requests, room_state, room_states
 from roomkit import settle
+from winekit.constants import ACCOUNT_ID
 
 ROOM_ID = 777
 START = "lanling.room.RoomExtObj.PcaStartPush"

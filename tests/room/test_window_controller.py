@@ -2,8 +2,9 @@
 a whole live-voice run against the service and the voice SDK layer: the UI states it paints, the
 one-second rule after a stop, and what mute, unmute and the slider do to the microphone."""
 
-from conftest import ACCOUNT_ID, requests
-from roomkit import LIVE_ROOM, wait_requests, wait_sdk
+from conftest import requests
+from roomkit import wait_requests, wait_sdk
+from winekit.constants import ACCOUNT_ID, LIVE_ROOM
 
 
 def ui_states(driver, since):

@@ -1,7 +1,10 @@
-// Starting a test's helper program. Under Wine a start can fail with ERROR_INTERNAL_ERROR when
-// the new process died in Wine's own start-up, before any of its code ran (a heavily loaded
-// machine makes that happen now and then). Such a start is tried once more; every other failure
-// is the caller's to report.
+// Starting a test's helper program, by the harness's rule, stated once in
+// tests/harness/winekit/startup.py:
+//   RULE: A start that died in Wine's own start-up, before any of the program's code ran, is
+//   made once more, and only once; every other ending stands.
+// Here such a death is CreateProcessW failing with ERROR_INTERNAL_ERROR, as Wine reports a new
+// process that died in its start-up (a heavily loaded machine makes that happen now and then).
+// Every other failure is the caller's to report.
 #pragma once
 
 #include <windows.h>

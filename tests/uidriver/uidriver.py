@@ -30,9 +30,16 @@ import os
 import subprocess
 import threading
 
+from winekit.process import end, exit_code
+from winekit.startup import start_once_more_after_wine_startup_death
+
 
 class UiError(AssertionError):
     pass
+
+
+class UiDriverEnded(UiError):
+    """The driver ended before it answered."""
 
 
 def _quote(value):
@@ -45,27 +52,26 @@ class UiDriver:
         full_env = dict(os.environ)
         full_env.update(env or {})
         self._lock = threading.Lock()
-        # The driver can die in Wine's own start-up, before any of its code runs, when the
-        # prefix's server is loaded by the rest of the suite. A start that ends with a failure
-        # code before answering a first command that does nothing is made once more; every
-        # other answer counts as it comes.
-        for attempt in (1, 2):
-            self.proc = subprocess.Popen([wine_run, os.path.join(bin_dir, "uidriver.exe")],
-                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                         stderr=subprocess.DEVNULL, env=full_env)
-            try:
-                self.cmd("sleep", ms=0)
-                return
-            except (UiError, OSError):
-                if attempt == 2 or self._ended_with() in (None, 0):
-                    raise
+        # A driver dead in Wine's start-up is started once more (winekit.startup); its first
+        # answer is to a command that does nothing, and every answer counts as it comes.
+        failure = start_once_more_after_wine_startup_death(
+            lambda: self._start([wine_run, os.path.join(bin_dir, "uidriver.exe")], full_env),
+            "uidriver.exe")
+        if failure is not None:
+            raise failure
 
-    def _ended_with(self):
-        """The driver's exit code once it has ended (None if it is still running)."""
+    def _start(self, command, env):
+        """Starts the driver and asks it a first command; the failure to answer (None when it
+        answered), whether it wrote anything and its exit code."""
+        self.proc = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                     stderr=subprocess.DEVNULL, env=env)
         try:
-            return self.proc.wait(60)
-        except subprocess.TimeoutExpired:
-            return None
+            self.cmd("sleep", ms=0)
+            return None, True, None
+        except (UiError, OSError) as e:
+            # A pipe closed before the command was written: the driver ended unheard.
+            silent = isinstance(e, (UiDriverEnded, OSError))
+            return e, not silent, lambda: exit_code(self.proc)
 
     def cmd(self, verb, check=True, **args):
         """Runs one command and returns its answer (a dict)."""
@@ -75,7 +81,7 @@ class UiDriver:
             self.proc.stdin.flush()
             raw = self.proc.stdout.readline()
         if not raw:
-            raise UiError("uidriver ended during: " + line)
+            raise UiDriverEnded("uidriver ended during: " + line)
         answer = json.loads(raw)
         if check and not answer.get("ok"):
             raise UiError("%s -> %s" % (line, answer.get("error")))
@@ -174,14 +180,4 @@ class UiDriver:
         return self.cmd("answer", button=button, pid=pid, timeout=timeout)
 
     def stop(self):
-        if self.proc.poll() is None:
-            try:
-                self.proc.stdin.write(b"quit\n")
-                self.proc.stdin.close()
-            except OSError:
-                pass
-            try:
-                self.proc.wait(20)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        end(self.proc, "quit", 20)

@@ -5,8 +5,9 @@ import os
 
 import pytest
 
-from conftest import LOGIN, MAIN, installers_in_temp, log_in, offer_update, temp_folders, \
-    wait_until
+from e2ekit.client_windows import LOGIN, MAIN, log_in
+from e2ekit.poll import wait_until
+from e2ekit.update import installers_in_temp, offer_update, temp_folders
 
 UPDATE = "XML_UpdateProgramWnd"
 

@@ -12,7 +12,6 @@ assistive tools drive them; STEP_FORMS switches a step to its silent, command-li
 Under Xvfb (TANDREL_SCREENSHOTS names a folder) the same scenario runs on Wine's X11 driver and
 photographs every window it meets into that folder."""
 
-import json
 import os
 import re
 import subprocess
@@ -21,17 +20,21 @@ import types
 
 import pytest
 
-from conftest import LIVE_ROOM, LOGIN, MAIN, VoiceSink, installers_in_temp, log_in, \
-    offer_update, wait_until
-from test_main_window import go_live
-from test_setup_windows import MAIN as SETUP, start_windowed, type_folder
-from test_setup_install import CSIDL, INSTALL, PRODUCT_KEY, UNINSTALL_KEY, \
-    assert_payload_installed, installer_copy, prefix, product_files, unpack_payload, \
-    wait_login_window, write_server_ini  # noqa: F401 (prefix is a fixture)
+from e2ekit.client_windows import LOGIN, MAIN, go_live, log_in
+from e2ekit.poll import wait_until
+from e2ekit.product import write_server_ini
+from e2ekit.screenshots import shoot
+from e2ekit.setup_prefix import CSIDL, INSTALL, PRODUCT_KEY, RUN_KEY, UNINSTALL_KEY, \
+    assert_payload_installed, installer_copy, product_files, unpack_payload, wait_login_window
+from e2ekit.setup_windows import MAIN as SETUP, start_windowed, type_folder
+from e2ekit.update import installers_in_temp, offer_update
+from e2ekit.voice_sink import VoiceSink
 from uidriver import UiDriver
+from winekit.constants import LIVE_ROOM
+from winekit.paths import windows_path
+from winekit.sdk_journal import SdkJournal
 
 UPDATE = "XML_UpdateProgramWnd"
-RUN_KEY = r"Software\Microsoft\Windows\CurrentVersion\Run"
 CLIENT_VERSION = "1.0.1.3014"
 DOCUMENT = "报告.docx"
 DOCUMENT_TEXT = "the user's own document, written before the install".encode("utf-8")
@@ -72,8 +75,6 @@ LEFT_BY_REMOVAL_FORM = {
     "windowed": {"product key": False, "uninstall entry": False, "links": False,
                  "firewall rules": False},
 }
-LINKS = [("desktop", "岚铃助手.lnk"), ("programs", r"岚铃助手\岚铃助手.lnk"),
-         ("programs", r"岚铃助手\卸载岚铃助手.lnk"), ("startmenu", "岚铃助手.lnk")]
 
 
 def update_build():
@@ -128,29 +129,19 @@ class Scenario:
 
     def shoot(self, layout, pid, name):
         if SHOTS:
-            from test_screenshots import shoot
             shoot(self.ui, layout, pid, name)
 
     def shoot_setup(self, pid, name):
         """A setup program's one shown window."""
         if SHOTS:
-            from test_screenshots import shoot
             shoot(self.ui, None, pid, name)
 
     def sdk(self, *ops):
-        if not self.sdk_journal.exists():
-            return []
-        with open(self.sdk_journal, encoding="utf-8") as f:
-            entries = [json.loads(line) for line in f if line.strip()]
-        return [e for e in entries if e["op"] in ops]
+        return SdkJournal(self.sdk_journal).ops(*ops)
 
     def data_folder(self):
         """The per-user data folder (the links' working folder, the setup logs)."""
         return self.prefix.readback("folder", str(CSIDL["appdata"])) + r"\ZAVire\Tandrel"
-
-    def windows_path(self, unix_path):
-        """The C: path of a file in this prefix."""
-        return "C:\\" + os.path.relpath(unix_path, self.prefix.unix("C:\\")).replace("/", "\\")
 
     def setup_log(self):
         path = self.prefix.unix(self.data_folder() + r"\setup\setupV2.log")
@@ -294,7 +285,7 @@ class Scenario:
                    "the client to end after starting the installer")
         found = installers_in_temp(self.version, self.prefix.path)
         assert len(found) == 1, found
-        self.downloaded = self.windows_path(found[0])
+        self.downloaded = windows_path(found[0], self.prefix.path)
         with open(found[0], "rb") as f, open(self.update_installer, "rb") as g:
             assert f.read() == g.read(), "the download is not the update build's installer"
         # The installer the client started: a windowed run (no arguments).
@@ -429,10 +420,8 @@ class Scenario:
         assert present(UNINSTALL_KEY) == left["uninstall entry"], form
         # No auto-run value: a silent install does not write it, a windowed removal deletes it.
         assert self.prefix.query("reg", RUN_KEY, "Tandrel")[0] == 1
-        for where, name in LINKS:
-            link = self.prefix.unix(self.prefix.readback("folder", str(CSIDL[where])) + "\\"
-                                    + name)
-            assert os.path.exists(link) == left["links"], name
+        for link in self.prefix.links():
+            assert os.path.exists(self.prefix.unix(link)) == left["links"], link
         menu = self.prefix.unix(self.prefix.readback("folder", str(CSIDL["programs"]))
                                 + r"\岚铃助手")
         assert os.path.exists(menu) == left["links"]

@@ -2,11 +2,12 @@
 microphone, the room's pushes as tips, the relogin prompt, quitting and switching the user."""
 
 import json
-import time
 
 import pytest
 
-from conftest import ACCOUNT_ID, LIVE_ROOM, LOGIN, MAIN, log_in, wait_until
+from e2ekit.client_windows import LOGIN, MAIN, go_live, log_in
+from e2ekit.poll import wait_until
+from winekit.constants import ACCOUNT_ID, LIVE_ROOM
 
 RELOGIN = "XML_ReloginWin"
 CLOSE = "XML_CloseWin"
@@ -22,17 +23,6 @@ def main_window(product, ui):
     wait_until(lambda: len(ui.control(MAIN, "ctrlComomDevice")["items"]) >= 2, 30,
                "the microphone box")
     return client
-
-
-def go_live(ui, service):
-    service.call("room_set", account_id=ACCOUNT_ID, room_id=LIVE_ROOM, seated=True,
-                 push_delay=0.2)
-    ui.wait_control(MAIN, "btnStartPushStream", enabled=True)
-    # The first second of the process refuses a start (as a second after a stop does).
-    time.sleep(1.2)
-    ui.click(MAIN, "btnStartPushStream")
-    ui.wait_control(MAIN, "gifPushStream", visible=True, timeout=30000)
-    ui.wait_control(MAIN, "ctrlEndPush", visible=True, enabled=True)
 
 
 def test_live_voice_mute_volume_and_microphone(main_window, product, ui, service):

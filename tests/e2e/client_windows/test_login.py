@@ -3,7 +3,8 @@ remembered account with its protected password."""
 
 import pytest
 
-from conftest import ACCOUNT, LOGIN, MAIN, log_in, wait_login
+from e2ekit.client_windows import LOGIN, MAIN, log_in, wait_login
+from winekit.constants import ACCOUNT
 
 
 @pytest.mark.parametrize("id_text, password, tip", [

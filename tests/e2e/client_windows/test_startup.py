@@ -5,7 +5,9 @@ import os
 
 import pytest
 
-from conftest import LOGIN, Product, log_in, wait_login, windows_path
+from e2ekit.client_windows import LOGIN, wait_login
+from e2ekit.product import Product
+from winekit.paths import windows_path
 
 
 def test_second_start_exits_zero_and_leaves_the_first_alone(product, ui):

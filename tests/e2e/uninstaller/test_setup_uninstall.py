@@ -7,16 +7,18 @@ with posted keys and clicks at the elements' places, as a user would."""
 
 import os
 
-from conftest import LOGIN, UiDriver, wait_until
+from e2ekit.client_windows import LOGIN
+from e2ekit.poll import wait_until
+from e2ekit.product import write_server_ini
+from e2ekit.setup_prefix import CSIDL, INSTALL, PRODUCT_KEY, RUN_KEY, UNINSTALL_KEY, \
+    installer_copy, product_files, wait_login_window
+from uidriver import UiDriver
 # The installer end to end's prefix, payload and helpers (fixtures included).
-from test_setup_install import CSIDL, INSTALL, PRODUCT_KEY, UNINSTALL_KEY, installer_copy, \
-    payload, prefix, product_files, wait_login_window, write_server_ini  # noqa: F401
 
 TITLE = "岚铃助手卸载"
 PROMPT = "UninstPromptWindow"
 PROGRESS = "UninstMainWindow"
 VK_RETURN = 13
-RUN_KEY = r"Software\Microsoft\Windows\CurrentVersion\Run"
 DOCUMENT = "报告.docx"
 
 
@@ -32,13 +34,6 @@ def click(ui, element, **window):
     ui.cmd("click-at", x=x + w // 2, y=y + h // 2, **window)
 
 
-def links(prefix):
-    return [prefix.readback("folder", str(CSIDL[where])) + "\\" + name
-            for where, name in [("desktop", "岚铃助手.lnk"), ("programs", r"岚铃助手\岚铃助手.lnk"),
-                                ("programs", r"岚铃助手\卸载岚铃助手.lnk"),
-                                ("startmenu", "岚铃助手.lnk")]]
-
-
 def test_windowed_removal_confirms_waits_for_the_client_and_removes_everything_but_the_document(
         prefix, bin_dir, wine_run, payload):  # noqa: F811
     folder = prefix.unix(INSTALL)
@@ -46,7 +41,7 @@ def test_windowed_removal_confirms_waits_for_the_client_and_removes_everything_b
     assert prefix.run(installer_copy(prefix, bin_dir), ["-silence", INSTALL]) == 0
     with open(os.path.join(folder, DOCUMENT), "wb") as f:
         f.write(b"the user's own document")
-    assert all(readable(prefix, "link", link) for link in links(prefix))
+    assert all(readable(prefix, "link", link) for link in prefix.links())
     uninstall_string = prefix.readback("reg", UNINSTALL_KEY, "UninstallString").split("\t")[0]
     assert uninstall_string == '"%s\\uninstall.exe"' % INSTALL
 
@@ -106,7 +101,7 @@ def test_windowed_removal_confirms_waits_for_the_client_and_removes_everything_b
     assert not readable(prefix, "reg", PRODUCT_KEY, "InstallDir")
     assert not readable(prefix, "reg", UNINSTALL_KEY, "UninstallString")
     assert not readable(prefix, "reg", RUN_KEY, "Tandrel")
-    assert not any(readable(prefix, "link", link) for link in links(prefix))
+    assert not any(readable(prefix, "link", link) for link in prefix.links())
     # The firewall rules went by their name, through System32's netsh.
     netsh = prefix.readback("folder", str(CSIDL["system"])) + "\\netsh.exe"
     with open(prefix.unix(r"C:\netsh_record.txt"), "rb") as f:

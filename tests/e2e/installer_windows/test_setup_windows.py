@@ -9,19 +9,19 @@ import subprocess
 
 import pytest
 
-from conftest import LOGIN, UiDriver, wait_until
-from test_setup_install import INSTALL, SETUP_MUTEX, assert_install_registered, \
-    assert_payload_installed, installer_copy, payload, prefix, wait_login_window, \
-    write_server_ini  # noqa: F401 (payload and prefix are fixtures)
+from e2ekit.poll import wait_until
+from e2ekit.product import write_server_ini
+from e2ekit.setup_prefix import INSTALL, assert_install_registered, assert_payload_installed, \
+    installer_copy, wait_login_window
+from e2ekit.setup_windows import MAIN, settle, start_windowed, type_folder
+from uidriver import UiDriver
 
 CHECK = "SetupCheckWindow"
-MAIN = "SetupMainWindow"
 SETUP_RUNS = "岚铃助手安装程序已经在运行。"
 BAD_PATH = "安装路径非法"
 DISK_ERROR = "读写磁盘发生错误，请检查磁盘空间是\n否足够以及安装目录是否具有读写权限！"
 CLIENT_RUNS = "检测到岚铃助手正在运行，[继续]\n将关闭岚铃助手，[取消]退出安装。"
-WM_KEYDOWN, WM_KEYUP, WM_CHAR, VK_RETURN = 0x100, 0x101, 0x102, 0x0D
-WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK = 0x200, 0x201, 0x202, 0x203
+WM_KEYDOWN, WM_KEYUP, VK_RETURN = 0x100, 0x101, 0x0D
 
 
 @pytest.fixture
@@ -29,13 +29,6 @@ def ui(prefix, wine_run, bin_dir):
     driver = UiDriver(wine_run, bin_dir, env=prefix.env)
     yield driver
     driver.stop()
-
-
-def start_windowed(prefix, bin_dir, ui):
-    """A windowed installer that has reached its main window; its runner."""
-    run = prefix.start(installer_copy(prefix, bin_dir))
-    ui.acc_wait("nextButton", root=MAIN, pid=run.pid, timeout=120000)
-    return run
 
 
 def host_window(ui, pid):
@@ -48,39 +41,6 @@ def press_enter(ui, pid):
     hwnd = host_window(ui, pid)
     ui.cmd("post", hwnd=hwnd, msg=WM_KEYDOWN, wparam=VK_RETURN, lparam=1)
     ui.cmd("post", hwnd=hwnd, msg=WM_KEYUP, wparam=VK_RETURN, lparam=0xC0000001)
-
-
-def post_at(ui, pid, name, messages):
-    """Posts mouse messages at the middle of the named element (client coordinates)."""
-    windows = ui.windows(pid=pid, **{"class": "QUI_HOST_WINDOW"})
-    assert len(windows) == 1, windows
-    hwnd, rect = windows[0]["hwnd"], windows[0]["rect"]
-    x, y, w, h = ui.acc_get(name, root=MAIN, pid=pid)["location"]
-    at = ((y + h // 2 - rect[1]) << 16) | (x + w // 2 - rect[0])
-    for msg, keys in messages:
-        ui.cmd("post", hwnd=hwnd, msg=msg, wparam=keys, lparam=at)
-    return hwnd
-
-
-def settle(ui, pid):
-    """Returns once the window has handled what was posted to it before: two clicks on the
-    agreement box, posted after it, have come through."""
-    checked = ui.acc_get("agreementCheckbox", root=MAIN, pid=pid)["checked"]
-    click = ((WM_MOUSEMOVE, 0), (WM_LBUTTONDOWN, 1), (WM_LBUTTONUP, 0))
-    for state in (not checked, checked):
-        post_at(ui, pid, "agreementCheckbox", click)
-        ui.acc_wait("agreementCheckbox", root=MAIN, pid=pid, checked=state)
-
-
-def type_folder(ui, pid, text):
-    """Types a folder into the path edit as a user does: a double click selects the text, each
-    character replaces the selection or follows."""
-    hwnd = post_at(ui, pid, "setupPathEdit", ((WM_LBUTTONDOWN, 1), (WM_LBUTTONUP, 0),
-                                              (WM_LBUTTONDBLCLK, 1), (WM_LBUTTONUP, 0)))
-    for ch in text:
-        ui.cmd("post", hwnd=hwnd, msg=WM_CHAR, wparam=ord(ch), lparam=1)
-    settle(ui, pid)
-    assert ui.acc_get("setupPathEdit", root=MAIN, pid=pid)["value"] == text
 
 
 def prompt_text(ui, pid):

@@ -12,20 +12,15 @@ import sys
 
 import pytest
 
-from conftest import ACCOUNT_ID, LIVE_ROOM, LOGIN, MAIN, Product, installers_in_temp, log_in, \
-    wait_login, wait_until
+from e2ekit.client_windows import LOGIN, MAIN, log_in, wait_login
+from e2ekit.product import Product
+from e2ekit.screenshots import out_dir, shoot
+from e2ekit.update import installers_in_temp
+from winekit.constants import ACCOUNT_ID, LIVE_ROOM
 
 INNER = os.environ.get("TANDREL_XVFB_INNER") == "1"
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
-
-
-def out_dir():
-    path = os.environ.get("TANDREL_SCREENSHOTS")
-    if not path:
-        pytest.fail("TANDREL_SCREENSHOTS does not name the screenshot folder")
-    os.makedirs(path, exist_ok=True)
-    return path
 
 
 @pytest.mark.skipif(INNER, reason="the outer run")
@@ -68,24 +63,6 @@ def test_five_windows_are_photographed_under_xvfb(tmp_path):
     assert run.returncode == 0, run.stdout.decode("utf-8", "replace")[-6000:]
     shots = sorted(n for n in os.listdir(folder) if n.endswith(".png"))
     assert shots == ["close.png", "login.png", "main_live.png", "relogin.png", "update.png"]
-
-
-def shoot(ui, layout, pid, name):
-    """Crops the window out of a picture of the screen and checks it shows something."""
-    window = ui.wait_window(layout=layout, pid=pid, timeout=30000)
-    ui.cmd("sleep", ms=1200)  # let the window paint
-    left, top, right, bottom = window["rect"]
-    full = os.path.join(out_dir(), "full_" + name)
-    path = os.path.join(out_dir(), name)
-    subprocess.run(["import", "-window", "root", full], check=True, timeout=60)
-    subprocess.run(["convert", full, "-crop", "%dx%d+%d+%d" % (right - left, bottom - top, left,
-                                                             top), "+repage", path],
-                   check=True, timeout=60)
-    os.remove(full)
-    colours = int(subprocess.run(["identify", "-format", "%k", path], check=True,
-                                 stdout=subprocess.PIPE, timeout=60).stdout)
-    # A painted window has its background, images and text: far more than a few colours.
-    assert colours > 50, "%s shows only %d colours" % (name, colours)
 
 
 @pytest.mark.skipif(not INNER, reason="runs inside xvfb-run")

@@ -1,4 +1,4 @@
-"""A scripted stand-in for a program the e2e harness runs: start k (counted in a file) follows the
+"""A scripted stand-in for a program the harness runs: start k (counted in a file) follows the
 k-th step of a comma-separated plan. The caller's shell body acts on $step (and $n, the start's
 number)."""
 
