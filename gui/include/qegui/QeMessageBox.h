@@ -1,8 +1,9 @@
 // An in-window message box: a modal panel covering its parent with a 350 x 208 content panel
 // (title row with icon, text and close button; message icon and text; OK and cancel buttons)
 // and a shadow border. A click on a button hides the box, sends it a QeMessageBoxEvent carrying
-// that button and deletes the box on the next tick; a click beside the panel makes the shadow
-// blink for a second. GUI thread only.
+// that button and deletes the box on the next tick; the receiver of that event may delete the
+// box itself instead. A click beside the panel makes the shadow blink for a second. GUI thread
+// only.
 #pragma once
 
 #include "qegui/QeGuard.h"

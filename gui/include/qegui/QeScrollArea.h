@@ -16,7 +16,8 @@ class QeScrollArea : public QeWidgetItem {
   ~QeScrollArea() override;
   static QeRttiObject* create() { return new QeScrollArea(); }
 
-  // The area owns the item; the previous content is deleted.
+  // The area owns the item; the previous content is deleted. Content deleted by anyone else
+  // leaves the area without content.
   void setWidget(QeGraphicsItem* item);
   QeGraphicsItem* widget() const { return content_; }
   // f in [0, 1]: the share of the overflow scrolled past.
@@ -32,7 +33,8 @@ class QeScrollArea : public QeWidgetItem {
     void itemChanged(uint32_t bit, QeGraphicsItem* item, const QeVariant& newValue,
                      const QeVariant& oldValue) override;
     void attached(QeGraphicsItem*) override {}
-    void detached(QeGraphicsItem*) override {}
+    // The content's owner may delete it: the area forgets it then.
+    void detached(QeGraphicsItem* item) override;
 
    private:
     QeScrollArea* area_;

@@ -1,5 +1,6 @@
 #include "qegui/QeDefaultItemEventHandler.h"
 
+#include "qegui/QeCountedRef.h"
 #include "qegui/QeEvent.h"
 #include "qegui/QeEventSignalDispatch.h"
 #include "qegui/QeEventsMore.h"
@@ -54,7 +55,11 @@ QeEventSignalDispatch* QeWidgetEventHandler::signalDispatch() {
 
 void QeWidgetEventHandler::event(QeEvent* e) {
   if (!e) return;
-  if (dispatch_ && dispatch_->emit(owner(), e)) return;
+  if (dispatch_) {
+    // A receiver may delete the widget, and this handler with it (a message box's result).
+    QeCountedRef alive(this);
+    if (dispatch_->emit(owner(), e) || !alive.get()) return;
+  }
   QeDefaultItemEventHandler::event(e);
 }
 

@@ -154,10 +154,12 @@ void QeMessageBox::buttonClicked(QeGraphicsItem* owner, QeEvent* e) {
   if (!box) return;
   e->setAccepted(true);
   box->setVisible(false);
+  // Queued before the result goes out: its receiver may delete the box, and the queue's counted
+  // reference then reads null. The box is not touched after the send.
+  deleteLater(box);
   QeMessageBoxEvent result;
   result.button = owner;
   box->sendEvent(&result);
-  deleteLater(box);
 }
 
 // --- flash -----------------------------------------------------------------------------------

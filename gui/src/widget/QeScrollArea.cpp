@@ -27,9 +27,10 @@ QeScrollArea::~QeScrollArea() {
 
 void QeScrollArea::setWidget(QeGraphicsItem* item) {
   if (item == content_) return;
-  if (content_) {
-    content_->removeChangeListener(&listener_);
-    delete content_;
+  // Detaching forgets the content, so keep it for the delete.
+  if (QeGraphicsItem* old = content_) {
+    old->removeChangeListener(&listener_);
+    delete old;
   }
   content_ = item;
   if (!item) return;
@@ -107,6 +108,10 @@ void QeScrollArea::applyVisiblePart() {
 void QeScrollArea::Listener::itemChanged(uint32_t bit, QeGraphicsItem*, const QeVariant&,
                                          const QeVariant&) {
   if (bit & kGeometry) area_->geometryChanged();
+}
+
+void QeScrollArea::Listener::detached(QeGraphicsItem* item) {
+  if (item == area_->content_) area_->content_ = nullptr;
 }
 
 void QeScrollArea::geometryChanged() {

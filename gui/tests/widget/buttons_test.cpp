@@ -2,10 +2,13 @@
 // posted mouse messages; fades run on a hand-driven animation clock.
 #include "widget_fixture.h"
 
+#include "grave.h"
 #include "qegui/QeAnimationDriver.h"
 #include "qegui/QeCheckBox.h"
 #include "qegui/QeCountedRef.h"
 #include "qegui/QeCursor.h"
+#include "qegui/QeDefaultItemEventHandler.h"
+#include "qegui/QeDeleteLater.h"
 #include "qegui/QeGraphicsFrameItem.h"
 #include "qegui/QeMessageBox.h"
 #include "qegui/QeProgressBar.h"
@@ -16,6 +19,43 @@ namespace {
 
 int64_t g_now = 0;
 int64_t fakeClock() { return g_now; }
+
+// What a stale pointer to a deleted message box reaches: deleting it again is counted.
+struct BoxTomb : QeRttiObject {
+  static void operator delete(void*) { ++deletions; }
+  static int deletions;
+};
+int BoxTomb::deletions = 0;
+
+class BoxProbe : public QeMessageBox {
+ public:
+  using QeMessageBox::QeMessageBox;
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+};
+using BoxGrave = Grave<BoxTomb, sizeof(BoxProbe)>;
+void* BoxProbe::operator new(size_t size) { return BoxGrave::take(size); }
+void BoxProbe::operator delete(void* p) { BoxGrave::bury(p); }
+
+// What a widget's deleted event handler leaves behind: a click handled there is counted.
+struct HandlerTomb : QeWidgetEventHandler {
+  void mouseClicked(QeMouseEvent*) override { ++clicks; }
+  static void operator delete(void*) { ++deletions; }
+  static int clicks;
+  static int deletions;
+};
+int HandlerTomb::clicks = 0;
+int HandlerTomb::deletions = 0;
+
+class HandlerProbe : public QeWidgetEventHandler {
+ public:
+  using QeWidgetEventHandler::QeWidgetEventHandler;
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+};
+using HandlerGrave = Grave<HandlerTomb, sizeof(HandlerProbe)>;
+void* HandlerProbe::operator new(size_t size) { return HandlerGrave::take(size); }
+void HandlerProbe::operator delete(void* p) { HandlerGrave::bury(p); }
 
 class Buttons : public WidgetWindow {
  protected:
@@ -41,6 +81,14 @@ class Buttons : public WidgetWindow {
     senders.push_back(sender);
     if (QeCheckBoxEvent* cb = qeCast<QeCheckBoxEvent>(e)) states.push_back(cb->state);
     if (QeMessageBoxEvent* mb = qeCast<QeMessageBoxEvent>(e)) buttons.push_back(mb->button);
+  }
+  // Records the events of one class that a widget publishes and deletes the widget in the first.
+  void recordAndDelete(QeWidgetItem* w, const QeMetaClass* c) {
+    w->signalDispatch()->connect(c, this, &Buttons::publishedAndDelete);
+  }
+  void publishedAndDelete(QeGraphicsItem* sender, QeEvent* e) {
+    published(sender, e);
+    delete sender;
   }
   std::vector<std::string> events;
   std::vector<QeGraphicsItem*> senders;
@@ -192,6 +240,43 @@ TEST_F(Buttons, MessageBoxReportsTheClickedButtonAndIsGoneOnTheNextTick) {
     EXPECT_FALSE(box->isVisible());
     ASSERT_TRUE(pumpUntil([&] { return alive.get() == nullptr; }, 5000)) << type;
   }
+}
+
+TEST_F(Buttons, MessageBoxDeletedByTheReceiverOfItsResultIsNotTouchedAgain) {
+  for (int type : {QeMessageBox::Ok, QeMessageBox::Cancel, QeMessageBox::Close}) {
+    buttons.clear();
+    BoxTomb::deletions = 0;
+    BoxProbe* box = new BoxProbe(window->popupLayer());
+    ASSERT_EQ(static_cast<void*>(static_cast<QeRttiObject*>(box)), box);
+    box->show();
+    recordAndDelete(box, QeMessageBoxEvent::staticMetaClass());
+    QePushButton* pressed = box->button(type);
+    click(pressed);
+    ASSERT_EQ(buttons.size(), 1u) << type;
+    EXPECT_EQ(buttons[0], pressed);
+    ASSERT_NE(BoxGrave::tomb(), nullptr) << type;
+    // The deferred deletion's tick finds nothing of the box left to delete.
+    QeDeleteLaterQueue::instance().flush();
+    EXPECT_EQ(BoxTomb::deletions, 0) << type;
+    BoxGrave::reset();
+  }
+}
+
+TEST_F(Buttons, WidgetDeletedByTheReceiverOfItsEventGetsNoDefaultHandlingAfterwards) {
+  HandlerTomb::clicks = 0;
+  QeWidgetItem* w = new QeWidgetItem(window);
+  w->setSize(40, 40);
+  HandlerProbe* handler = new HandlerProbe(w);
+  ASSERT_EQ(static_cast<void*>(static_cast<QeRttiObject*>(handler)), handler);
+  w->setEventHandler(handler);
+  recordAndDelete(w, QeMouseClickedEvent::staticMetaClass());
+  QeMouseClickedEvent click;
+  click.clickedItem = w;
+  w->sendEvent(&click);
+  ASSERT_EQ(events, std::vector<std::string>{"QeMouseClickedEvent"});
+  ASSERT_NE(HandlerGrave::tomb(), nullptr);
+  EXPECT_EQ(HandlerTomb::clicks, 0);
+  HandlerGrave::reset();
 }
 
 TEST_F(Buttons, ClickBesideTheMessageBoxBlinksTheShadowForOneSecondWithoutRestarting) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "grave.h"
+
 #include "qegui/QeAnchors.h"
 #include "qegui/QeImage.h"
 #include "qegui/QePushButton.h"
@@ -13,6 +15,29 @@
 namespace {
 
 using Scrolling = WidgetWindow;
+
+// What an area that kept the pointer to its deleted content finds there: every look at the
+// content's size, and a second delete, is counted.
+struct ContentTomb : QeGraphicsItem {
+  QeRectF rect() const override {
+    ++looks;
+    return QeRectF(0, 0, 500, 500);
+  }
+  static void operator delete(void*) { ++deletions; }
+  static int looks;
+  static int deletions;
+};
+int ContentTomb::looks = 0;
+int ContentTomb::deletions = 0;
+
+class ContentProbe : public QeWidgetItem {
+ public:
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+};
+using ContentGrave = Grave<ContentTomb, sizeof(ContentProbe)>;
+void* ContentProbe::operator new(size_t size) { return ContentGrave::take(size); }
+void ContentProbe::operator delete(void* p) { ContentGrave::bury(p); }
 
 TEST_F(Scrolling, StepsStopAtTheEnds) {
   QeScrollBar bar;
@@ -97,6 +122,32 @@ TEST_F(Scrolling, DraggingTheThumbMovesTheValueByTheDraggedShareOfTheTrack) {
   EXPECT_NEAR(bar->value, 60 / track, 1e-6);
   EXPECT_EQ(thumb->pos().y, std::floor(track * bar->value + 0.5));
   EXPECT_NEAR(content->pos().y, std::floor((250 - 1000) * bar->value + 0.5), 1);
+}
+
+TEST_F(Scrolling, ContentDeletedByItsOwnerIsForgottenAndNeverTouchedAgain) {
+  ContentTomb::looks = 0;
+  ContentTomb::deletions = 0;
+  QeScrollArea* area = new QeScrollArea(window);
+  area->setGeometry(10, 10, 200, 100);
+  ContentProbe* content = new ContentProbe();
+  ASSERT_EQ(static_cast<void*>(static_cast<QeGraphicsItem*>(content)), content);
+  content->setSize(150, 300);
+  area->setWidget(content);
+  QeScrollBar* bar = area->verticalBar();
+  ASSERT_NE(bar, nullptr);
+
+  delete content;
+  ASSERT_NE(ContentGrave::tomb(), nullptr);
+  EXPECT_EQ(area->widget(), nullptr);
+  // A geometry change, scrolling, a new content and the area's own end.
+  area->setGeometry(10, 10, 180, 90);
+  bar->stepForward(bar->step);
+  area->scrollVertically(0.5);
+  area->setWidget(new QeWidgetItem());
+  delete area;
+  EXPECT_EQ(ContentTomb::looks, 0);
+  EXPECT_EQ(ContentTomb::deletions, 0);
+  ContentGrave::reset();
 }
 
 }  // namespace

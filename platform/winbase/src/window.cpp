@@ -22,6 +22,8 @@ std::set<std::wstring>& registeredClasses() {
 }  // namespace
 
 Window::~Window() {
+  // A create() still on the stack must not touch the object once it returns.
+  if (deletedDuringCreate_) *deletedDuringCreate_ = true;
   if (hwnd_) {
     // The object is going: the window's remaining messages go to the default procedure.
     SetWindowLongPtrW(hwnd_, 0, 0);
@@ -65,10 +67,16 @@ HWND Window::create(HWND parent, const RECT* rect, const wchar_t* title, DWORD s
   }
   Window* outer = t_creating;
   t_creating = this;
+  // A refused creation (WM_NCCREATE or WM_CREATE said no) sends the final message inside
+  // CreateWindowExW, and onFinalMessage may delete the object there.
+  bool deleted = false;
+  deletedDuringCreate_ = &deleted;
   HWND made = CreateWindowExW(exStyle, wc.name, title ? title : L"", style, x, y, w, h, parent,
                               nullptr, instance, nullptr);
   // Nothing reached the procedure when creation failed early.
   if (t_creating == this) t_creating = outer;
+  if (deleted) return nullptr;
+  deletedDuringCreate_ = nullptr;
   if (!made) hwnd_ = nullptr;
   return made;
 }

@@ -3,6 +3,10 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "winbase/window.h"
@@ -110,6 +114,72 @@ TEST(WinbaseWindow, DeletingTheObjectDestroysItsWindow) {
   delete p;
   EXPECT_FALSE(IsWindow(other));
   DestroyWindow(hwnd);
+}
+
+// Refuses its own creation at one message and deletes itself after its final message. Its one
+// instance lives in a static slot that deletion poisons instead of freeing: a write into the
+// deleted object shows as a changed byte, whatever the heap would have done with the memory.
+class RefusingWindow : public winbase::Window {
+ public:
+  static constexpr unsigned char kPoison = 0xA5;
+  RefusingWindow(UINT refuseAt, std::vector<UINT>* log) : refuseAt_(refuseAt), log_(log) {}
+  static void* operator new(size_t size);
+  static void operator delete(void* p);
+  static bool slotIsPoisoned();
+  static int deletions;
+
+ protected:
+  const winbase::WindowClass& windowClass() const override { return kClass; }
+  bool processMessage(HWND, UINT msg, WPARAM, LPARAM, LRESULT& result) override {
+    log_->push_back(msg);
+    if (msg != refuseAt_) return false;
+    result = msg == WM_NCCREATE ? FALSE : -1;
+    return true;
+  }
+  void onFinalMessage(HWND) override { delete this; }
+
+ private:
+  UINT refuseAt_;
+  std::vector<UINT>* log_;
+};
+int RefusingWindow::deletions = 0;
+alignas(std::max_align_t) unsigned char g_refusingSlot[sizeof(RefusingWindow)];
+
+void* RefusingWindow::operator new(size_t size) {
+  if (size > sizeof(g_refusingSlot)) std::abort();
+  return g_refusingSlot;
+}
+void RefusingWindow::operator delete(void* p) {
+  std::memset(p, kPoison, sizeof(g_refusingSlot));
+  ++deletions;
+}
+bool RefusingWindow::slotIsPoisoned() {
+  return std::all_of(std::begin(g_refusingSlot), std::end(g_refusingSlot),
+                     [](unsigned char b) { return b == kPoison; });
+}
+
+TEST(WinbaseWindow, RefusedCreationDoesNotTouchTheObjectItsFinalMessageDeleted) {
+  for (UINT refuseAt : {static_cast<UINT>(WM_NCCREATE), static_cast<UINT>(WM_CREATE)}) {
+    std::vector<UINT> log;
+    RefusingWindow::deletions = 0;
+    RefusingWindow* w = new RefusingWindow(refuseAt, &log);
+    EXPECT_EQ(w->create(nullptr, nullptr, L"r", WS_POPUP, 0), nullptr) << refuseAt;
+    // The final message came inside CreateWindowExW and the object deleted itself there.
+    ASSERT_FALSE(log.empty()) << refuseAt;
+    EXPECT_EQ(log.back(), static_cast<UINT>(WM_NCDESTROY)) << refuseAt;
+    ASSERT_EQ(RefusingWindow::deletions, 1) << refuseAt;
+    EXPECT_TRUE(RefusingWindow::slotIsPoisoned()) << "create() wrote into the deleted object, "
+                                                  << "refused at " << refuseAt;
+  }
+  // The refused creations left nothing behind: the next object binds to its window as usual.
+  std::vector<UINT> log;
+  bool finished = false;
+  TestWindow* w = new TestWindow(&log, &finished);
+  HWND hwnd = w->create(nullptr, nullptr, L"t", WS_POPUP, 0);
+  ASSERT_NE(hwnd, nullptr);
+  EXPECT_EQ(winbase::Window::fromHandle(hwnd), w);
+  DestroyWindow(hwnd);
+  EXPECT_TRUE(finished);
 }
 
 struct CenterCase {

@@ -24,7 +24,9 @@ class Window {
   virtual ~Window();
 
   // Creates the native window; null on failure. A rect of null means CW_USEDEFAULT with zero
-  // size.
+  // size. When the window was made but its creation refused (WM_NCCREATE or WM_CREATE), its
+  // final message has come before create() returns: an object that deletes itself in
+  // onFinalMessage is then already gone, and create() returns null without touching it.
   HWND create(HWND parent, const RECT* rect, const wchar_t* title, DWORD style, DWORD exStyle);
   HWND hwnd() const { return hwnd_; }
   bool destroyWindow();
@@ -51,6 +53,8 @@ class Window {
   HWND hwnd_ = nullptr;
   int nesting_ = 0;
   bool finalPending_ = false;
+  // Set while create() runs: the destructor marks it, so create() knows the object is gone.
+  bool* deletedDuringCreate_ = nullptr;
 };
 
 // Centres the window over hwndCenter, or with null over its parent (child windows) or owner;
