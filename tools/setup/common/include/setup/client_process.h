@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <string>
 
-#include "setup/setup_interfaces.h"
+#include "setup/cancel_check.h"
 
 // The window class the client may create for being asked to quit, and the message it takes.
 constexpr const wchar_t kClientQuitWindowClass[] =

@@ -2,6 +2,8 @@
 #pragma once
 #include <string>
 
+#include "setup/cancel_check.h"
+
 // Check results handed to ISetupListener::onCheckResult.
 enum { CR_Success = 0, CR_SetupExist = 1 };
 
@@ -23,10 +25,4 @@ public:
   virtual bool start(bool async) = 0;
   virtual void stop() = 0;
   virtual void setListener(ISetupListener* listener) = 0;
-};
-
-class ICancelCheck {
-public:
-  virtual ~ICancelCheck() = default;
-  virtual bool isCancelled() const = 0;
 };
