@@ -18,14 +18,19 @@
 
 #include "base_udp.h"
 #include "ikcp.h"
-#include "kcp_test_sinks.h"
 #include "kcp_clock.h"
 #include "packet_header.h"
+#include "recording_sink.h"
 #include "vqnetwork/vqnetwork.h"
 
 namespace kcptest {
 
 using namespace JZ::network;
+using nettest::eventually;
+using nettest::kLongWaitMs;
+using nettest::Frame;
+using nettest::RecordingAcceptor;
+using nettest::RecordingSink;
 
 inline std::string host_frame(int kind, int seq, const std::string& body, uint32_t head_len = 20,
                               int64_t body_len = -1) {
