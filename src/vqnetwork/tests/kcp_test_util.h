@@ -40,6 +40,26 @@ inline std::string host_frame(int kind, int seq, const std::string& body, uint32
   return out + body;
 }
 
+// A KCP segment header: conv, command (81 data, 82 ack, ...), a window of 32, length.
+inline std::string segment_header(uint32_t conv, int cmd, uint32_t len, uint32_t sn = 0) {
+  std::string h(24, '\0');
+  std::memcpy(&h[0], &conv, 4);
+  h[4] = static_cast<char>(cmd);
+  h[6] = 32;
+  std::memcpy(&h[12], &sn, 4);
+  std::memcpy(&h[20], &len, 4);
+  return h;
+}
+
+// One whole KCP message in a single data segment with sequence number sn, stamped with the
+// KCP clock as a peer's KCP would send it; the peer need not keep any KCP state to send it.
+inline std::string data_segment(uint32_t conv, uint32_t sn, const std::string& payload) {
+  std::string h = segment_header(conv, 81, static_cast<uint32_t>(payload.size()), sn);
+  const uint32_t ts = kcp_clock_ms();
+  std::memcpy(&h[8], &ts, 4);
+  return h + payload;
+}
+
 // A KCP peer driven by the test: its messages carry whatever bytes the test chooses, and it can
 // send raw datagrams that are not KCP at all.
 class raw_peer : public udp_callback {
@@ -73,6 +93,8 @@ class raw_peer : public udp_callback {
   }
 
   void on_recv(const char* data, int len, const sockaddr*) override {
+    ++received;
+    if (deaf) return;
     ikcp_input(kcp_, data, len);
     unacked = ikcp_waitsnd(kcp_);
   }
@@ -83,6 +105,10 @@ class raw_peer : public udp_callback {
   std::atomic<int> sent{0};
   // Segments of its messages not yet acknowledged (as of the last send or datagram taken).
   std::atomic<int> unacked{0};
+  // Datagrams that came in; a deaf peer counts them and takes nothing, so it never
+  // acknowledges what it is sent.
+  std::atomic<int> received{0};
+  std::atomic<bool> deaf{false};
 
  private:
   static int output(const char* buf, int len, ikcpcb*, void* user) {

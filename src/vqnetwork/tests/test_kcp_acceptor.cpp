@@ -13,15 +13,6 @@ namespace {
 using namespace JZ::network;
 using namespace kcptest;
 
-std::string segment_header(uint32_t conv, int cmd, uint32_t len) {
-  std::string h(24, '\0');
-  std::memcpy(&h[0], &conv, 4);
-  h[4] = static_cast<char>(cmd);
-  h[6] = 32;
-  std::memcpy(&h[20], &len, 4);
-  return h;
-}
-
 TEST(KcpAcceptor, OnlyWellFormedKcpDatagramsCreateConnections) {
   RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink);
