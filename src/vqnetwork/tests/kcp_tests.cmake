@@ -26,6 +26,7 @@ tandrel_add_gtest(vqnetwork_kcp_tests
     ${_kcp_test_dir}/test_kcp_acceptor_end.cpp
     ${_kcp_test_dir}/test_kcp_reorder.cpp
     ${_kcp_test_dir}/test_kcp_release.cpp
+    ${_kcp_test_dir}/test_kcp_silence.cpp
   LIBS vqnetwork_kcp_testlib)
 
 # The same objects through vqnetwork.dll's exports, as another module uses them.

@@ -365,3 +365,33 @@ TEST(KcpConnect, ThousandFramesArriveInOrderThroughALinkDroppingTwentyPercent) {
 
 }  // namespace
 
+// Deletes its client from inside on_data, on the client's own loop thread.
+class deletes_its_client : public RecordingSink {
+ public:
+  void on_data(int kind, int seq, const char* body, int body_len) override {
+    RecordingSink::on_data(kind, seq, body, body_len);
+    delete client;
+  }
+  iconnect* client = nullptr;
+};
+
+// The client cannot wait for its own thread, and going on would free memory in use: the process
+// stops with a message that names the mistake.
+void delete_client_inside_its_sink() {
+  RecordingAcceptor server_sink;
+  kcp_acceptor acceptor(&server_sink);
+  if (acceptor.start(0) != 0) return;
+  deletes_its_client sink;
+  sink.client = create_kcp_client(8);
+  sink.client->set_sink(&sink);
+  if (sink.client->connect("127.0.0.1", acceptor.local_port()) != 0) return;
+  sink.client->async_write("x", 1, 1, 0);
+  if (!server_sink.recorder().wait_count("accept", 1, kLongWaitMs)) return;
+  server_sink.conn(0)->async_write("y", 1, 1, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kLongWaitMs));
+}
+
+TEST(KcpConnectDeathTest, ClientDeletedInsideItsOwnSinkCallStopsTheProcessWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(delete_client_inside_its_sink(), "KCP client deleted from inside its own sink call");
+}

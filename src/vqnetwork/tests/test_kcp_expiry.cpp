@@ -81,6 +81,27 @@ TEST(KcpAcceptorExpiry, ExpiredConnectionStaysValidUntilTheAcceptorReleases) {
   acceptor.Close();
 }
 
+TEST(KcpAcceptorExpiry, ExpiredConnectionGivesBackItsKcpStateAtOnce) {
+  RecordingAcceptor sink;
+  kcp_acceptor acceptor(&sink, test_limits(8, 64));
+  ASSERT_EQ(acceptor.start(0), 0);
+  std::unique_ptr<raw_peer> a = arrive(sink, acceptor.local_port(), 110);
+  std::unique_ptr<raw_peer> b = arrive(sink, acceptor.local_port(), 111);
+  ASSERT_TRUE(a && b);
+  const long held = kcp_connect::kcp_blocks();
+  // b stays: its datagram after the first move of the clock makes it the fresher one.
+  fake_ms += 600;
+  b->send_message(host_frame(1, 2, "still here"));
+  ASSERT_TRUE(eventually([&] { return sink.events(1).frame_count() == 2; }));
+  fake_ms += 600;
+  ASSERT_TRUE(eventually([&] { return sink.events(0).disconnected(); }));
+  // on_disconnect comes right after the expiry: the block must already be back by then.
+  EXPECT_EQ(kcp_connect::kcp_blocks(), held - 1);
+  EXPECT_FALSE(sink.events(1).disconnected());
+  acceptor.Close();
+  EXPECT_EQ(kcp_connect::kcp_blocks(), held - 2);
+}
+
 TEST(KcpAcceptorExpiry, RetiredRecordsAreBoundedAndNewPeersWaitForClose) {
   RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink, test_limits(2, 3));
