@@ -90,7 +90,7 @@ class releases_in_on_release : public RecordingAcceptor {
   std::atomic<int> result{99};
 };
 
-TEST(ReleaseOfAnAcceptedConnection, OnceCloseHasBegunIsRefusedAndCloseGivesTheRecordBack) {
+TEST(ReleaseOfAnAcceptedConnection, OnceCloseHasBegunIsRefused) {
   releases_in_on_release sink;
   kcp_acceptor acceptor(&sink);
   ASSERT_EQ(acceptor.start(0), 0);
