@@ -101,8 +101,8 @@ class connect_sink;
 // iserver) until Close.
 class iconnect {
  public:
-  // Slot 0. The TCP objects are given back with release(); KCP connections by deletion after
-  // disconnect().
+  // Slot 0. The TCP objects are given back with release(); a KCP client by deletion after
+  // disconnect(); a KCP acceptor's connection with release() (see above).
   virtual ~iconnect() {}
   // Slot 1: the receiver of this connection's events; set before connect().
   virtual void set_sink(connect_sink* sink) = 0;
