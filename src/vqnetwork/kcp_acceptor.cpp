@@ -120,11 +120,16 @@ void kcp_acceptor::on_timer() {
 void kcp_acceptor::retire(kcp_connect* conn) {
   for (auto it = conns_.begin(); it != conns_.end(); ++it) {
     if (it->second.get() != conn) continue;
-    retired_.push_back(it->second);
+    retired_.emplace(conn, it->second);
     conns_.erase(it);
     break;
   }
   conn->detach_on_loop();
+}
+
+void kcp_acceptor::give_back(kcp_connect* conn) {
+  retire(conn);  // no-op once it has ended, as release has made sure
+  retired_.erase(conn);
 }
 
 }  // namespace network

@@ -6,9 +6,17 @@
 // hears nothing valid for the idle time is closed (on_disconnect(0) on the loop thread). A
 // closed connection (its own disconnect, or idle) is retired: it stops working at once and
 // gives back its KCP state and buffers, but its object stays valid, as every accepted
-// connection does, until the acceptor's on_release. Retired records are small; their number is
-// capped too, and once live and retired records reach that cap new peers are turned away until
-// Close.
+// connection does, until its release or the acceptor's on_release. release gives the record
+// back (ending a live connection first). Retired records are small; their number is capped
+// too, and once live and unreleased retired records reach that cap new peers are turned away
+// until records are released or Close.
+//
+// The default caps bound what peers can make the acceptor hold to under 1 GiB, from costs
+// measured by bench/kcp/bench_kcp_server_memory (x86_64): an idle connection about 4.7 KB, one
+// whose peer has filled its 1024-segment receive window with segments waiting for a missing
+// one about 1.27 MB, a retired record about 0.5 KB. 768 x 1.27 MB + 4096 x 0.5 KB is about
+// 977 MB. Frames the server itself queues towards a peer that acknowledges nothing add up to
+// about 5.7 MB more per connection (the 4096-segment send limit), which on_report type 0 shows.
 //
 // Threads: start, Close and the destructor run on a user thread, never on the endpoint's loop
 // thread (from inside a sink call): Close there returns -1 and does nothing. User threads may
@@ -20,7 +28,7 @@
 
 #include <map>
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 #include "call_gate.h"
 #include "udp_callback.h"
@@ -35,8 +43,8 @@ class kcp_connect;
 class kcp_acceptor : public iserver, public udp_callback {
  public:
   struct limits {
-    size_t max_connections = 256;  // live connections
-    size_t max_records = 4096;     // live and retired records together
+    size_t max_connections = 768;  // live connections
+    size_t max_records = 4096;     // live and unreleased retired records together
     uint32_t idle_ms = 60000;
     uint32_t (*clock)() = nullptr;  // milliseconds for the idle time; null: the KCP clock
   };
@@ -60,6 +68,9 @@ class kcp_acceptor : public iserver, public udp_callback {
 
   // Takes a connection out of service; loop thread.
   void retire(kcp_connect* conn);
+  // Lets go of an ended connection's record (its release); loop thread. The object goes with
+  // the last reference, which a call of the loop under way may still hold.
+  void give_back(kcp_connect* conn);
   // The bound port in host order (after a successful start).
   int local_port() const;
 
@@ -72,7 +83,7 @@ class kcp_acceptor : public iserver, public udp_callback {
   std::shared_ptr<base_udp> endpoint_;
   acceptor_sink* sink_;
   std::map<uint64_t, std::shared_ptr<kcp_connect>> conns_;
-  std::vector<std::shared_ptr<kcp_connect>> retired_;
+  std::unordered_map<kcp_connect*, std::shared_ptr<kcp_connect>> retired_;
   limits limits_;
   // Shared with every connection of the current start; replaced at each start.
   std::shared_ptr<call_gate> gate_;

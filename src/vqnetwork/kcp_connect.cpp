@@ -15,12 +15,16 @@ namespace network {
 
 static_assert(sizeof(ikcp_rtt_report) == sizeof(rtt_report), "the core's record is handed on as is");
 
+std::atomic<long> kcp_connect::kcp_blocks_{0};
+
 namespace {
 
 // Fast mode: no-delay, 10 ms steps, resend after 2 skipping acks, no congestion window.
-ikcpcb* make_kcp(uint32_t conv, void* user, ikcp_output_fn output, ikcp_report_fn report) {
+ikcpcb* make_kcp(uint32_t conv, void* user, ikcp_output_fn output, ikcp_report_fn report,
+                 std::atomic<long>& count) {
   ikcpcb* k = ikcp_create(conv, user);
   if (!k) return nullptr;
+  ++count;
   ikcp_setoutput(k, output);
   ikcp_setreport(k, report);
   ikcp_nodelay(k, 1, 10, 2, 1);
@@ -48,7 +52,7 @@ class kcp_connect::dispatch_scope {
 };
 
 kcp_connect::kcp_connect(uint32_t conv, net_report::clock_fn clock)
-    : kcp_(make_kcp(conv, this, &kcp_connect::kcp_output, &kcp_connect::kcp_report)),
+    : kcp_(make_kcp(conv, this, &kcp_connect::kcp_output, &kcp_connect::kcp_report, kcp_blocks_)),
       conv_(conv),
       report_(clock) {
   std::memset(&peer_, 0, sizeof peer_);
@@ -71,7 +75,14 @@ kcp_connect::~kcp_connect() {
   }
   std::atomic_store(&endpoint_, std::shared_ptr<base_udp>());
   ep.reset();
-  if (kcp_) ikcp_release(kcp_);
+  free_kcp();
+}
+
+void kcp_connect::free_kcp() {
+  if (!kcp_) return;
+  ikcp_release(kcp_);
+  kcp_ = nullptr;
+  --kcp_blocks_;
 }
 
 std::shared_ptr<base_udp> kcp_connect::endpoint() const { return std::atomic_load(&endpoint_); }
@@ -110,8 +121,8 @@ int kcp_connect::connect(const char* host, int port) {
   if (acceptor_ || endpoint()) return -1;
   if (used_) {
     // After a disconnect the old conversation's sequence state must not carry over.
-    if (kcp_) ikcp_release(kcp_);
-    kcp_ = make_kcp(conv_, this, &kcp_connect::kcp_output, &kcp_connect::kcp_report);
+    free_kcp();
+    kcp_ = make_kcp(conv_, this, &kcp_connect::kcp_output, &kcp_connect::kcp_report, kcp_blocks_);
     rbuf_.clear();
   }
   used_ = true;
@@ -184,20 +195,10 @@ int kcp_connect::disconnect() {
     gate_pass pass(gate_.get());
     if (!pass) return -1;
     if (detached_) return 0;
-    if (ep && ep->on_loop_thread()) {
-      acceptor_->retire(this);
-    } else if (ep) {
-      // The task owns the promise: should it be dropped unrun (the acceptor deleted on its
-      // loop), the broken promise still ends the wait.
-      auto done = std::make_shared<std::promise<void>>();
-      std::future<void> finished = done->get_future();
-      kcp_acceptor* acceptor = acceptor_;
-      if (ep->post([acceptor, this, done] {
-            acceptor->retire(this);
-            done->set_value();
-          }) != -1)
-        finished.wait();
-    }
+    // Held until this call returns: the sink may release the connection in on_disconnect.
+    std::shared_ptr<kcp_connect> self = shared_from_this();
+    kcp_acceptor* acceptor = acceptor_;
+    run_on_loop(ep, [acceptor, this] { acceptor->retire(this); });
     detached_ = true;
     report_disconnect();
     return 0;
@@ -214,7 +215,35 @@ int kcp_connect::disconnect() {
   return rc;
 }
 
-int kcp_connect::release() { return 0; }
+int kcp_connect::release() {
+  if (!acceptor_) return 0;  // a client is given back by deletion
+  // Once Close has begun the acceptor gives every record back itself.
+  gate_pass pass(gate_.get());
+  if (!pass) return -1;
+  // Held until this call returns: the acceptor's reference may be the last one.
+  std::shared_ptr<kcp_connect> self = shared_from_this();
+  disconnect();
+  kcp_acceptor* acceptor = acceptor_;
+  run_on_loop(endpoint(), [acceptor, this] { acceptor->give_back(this); });
+  return 0;
+}
+
+void kcp_connect::run_on_loop(const std::shared_ptr<base_udp>& ep, std::function<void()> task) {
+  if (!ep) return;
+  if (ep->on_loop_thread()) {
+    task();
+    return;
+  }
+  // The posted task owns the promise: should it be dropped unrun (the acceptor deleted on its
+  // loop), the broken promise still ends the wait.
+  auto done = std::make_shared<std::promise<void>>();
+  std::future<void> finished = done->get_future();
+  if (ep->post([task, done] {
+        task();
+        done->set_value();
+      }) != -1)
+    finished.wait();
+}
 
 int kcp_connect::get_report(net_stats* stats) {
   gate_pass pass(gate_.get());
@@ -253,8 +282,7 @@ void kcp_connect::detach_on_loop() {
 // and the receive buffer go.
 void kcp_connect::shed() {
   shed_pending_ = false;
-  if (kcp_) ikcp_release(kcp_);
-  kcp_ = nullptr;
+  free_kcp();
   std::string().swap(rbuf_);
 }
 

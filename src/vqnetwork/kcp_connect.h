@@ -10,6 +10,7 @@
 #include <winsock2.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,6 +54,10 @@ class kcp_connect : public iconnect,
   void on_sent(int status, const sockaddr* to) override;
   void on_timer() override;
 
+  // KCP control blocks that connections of this process hold right now: an ended connection
+  // gives its block back, so this shows what the live ones keep (measurements and tests).
+  static long kcp_blocks() { return kcp_blocks_.load(); }
+
   // Largest body async_write takes: one frame must fit one KCP message.
   int max_body() const { return max_body_; }
 
@@ -72,10 +77,16 @@ class kcp_connect : public iconnect,
  private:
   class dispatch_scope;
 
+  static std::atomic<long> kcp_blocks_;
+
   static int kcp_output(const char* buf, int len, ikcpcb* kcp, void* user);
   static void kcp_report(const void* record, int len, void* user);
 
+  // Accepted connections: runs task on the shared loop, at once when this is its thread, else
+  // posted there and waited for. Nothing runs without an endpoint.
+  static void run_on_loop(const std::shared_ptr<base_udp>& ep, std::function<void()> task);
   void send_inl(const std::string& frame);
+  void free_kcp();
   void shed();
   void cut_frames();
   bool same_peer(const sockaddr* from) const;

@@ -18,14 +18,19 @@
 
 #include "base_udp.h"
 #include "ikcp.h"
-#include "kcp_test_sinks.h"
 #include "kcp_clock.h"
 #include "packet_header.h"
+#include "recording_sink.h"
 #include "vqnetwork/vqnetwork.h"
 
 namespace kcptest {
 
 using namespace JZ::network;
+using nettest::eventually;
+using nettest::kLongWaitMs;
+using nettest::Frame;
+using nettest::RecordingAcceptor;
+using nettest::RecordingSink;
 
 inline std::string host_frame(int kind, int seq, const std::string& body, uint32_t head_len = 20,
                               int64_t body_len = -1) {
@@ -33,6 +38,26 @@ inline std::string host_frame(int kind, int seq, const std::string& body, uint32
                      body_len < 0 ? static_cast<uint32_t>(body.size()) : static_cast<uint32_t>(body_len)};
   std::string out(reinterpret_cast<const char*>(&h), sizeof h);
   return out + body;
+}
+
+// A KCP segment header: conv, command (81 data, 82 ack, ...), a window of 32, length.
+inline std::string segment_header(uint32_t conv, int cmd, uint32_t len, uint32_t sn = 0) {
+  std::string h(24, '\0');
+  std::memcpy(&h[0], &conv, 4);
+  h[4] = static_cast<char>(cmd);
+  h[6] = 32;
+  std::memcpy(&h[12], &sn, 4);
+  std::memcpy(&h[20], &len, 4);
+  return h;
+}
+
+// One whole KCP message in a single data segment with sequence number sn, stamped with the
+// KCP clock as a peer's KCP would send it; the peer need not keep any KCP state to send it.
+inline std::string data_segment(uint32_t conv, uint32_t sn, const std::string& payload) {
+  std::string h = segment_header(conv, 81, static_cast<uint32_t>(payload.size()), sn);
+  const uint32_t ts = kcp_clock_ms();
+  std::memcpy(&h[8], &ts, 4);
+  return h + payload;
 }
 
 // A KCP peer driven by the test: its messages carry whatever bytes the test chooses, and it can
@@ -68,6 +93,8 @@ class raw_peer : public udp_callback {
   }
 
   void on_recv(const char* data, int len, const sockaddr*) override {
+    ++received;
+    if (deaf) return;
     ikcp_input(kcp_, data, len);
     unacked = ikcp_waitsnd(kcp_);
   }
@@ -78,6 +105,10 @@ class raw_peer : public udp_callback {
   std::atomic<int> sent{0};
   // Segments of its messages not yet acknowledged (as of the last send or datagram taken).
   std::atomic<int> unacked{0};
+  // Datagrams that came in; a deaf peer counts them and takes nothing, so it never
+  // acknowledges what it is sent.
+  std::atomic<int> received{0};
+  std::atomic<bool> deaf{false};
 
  private:
   static int output(const char* buf, int len, ikcpcb*, void* user) {

@@ -10,8 +10,12 @@ target_include_directories(vqnetwork_kcp_testlib PUBLIC ${_vqnet_dir} ${_vqnet_d
 target_compile_definitions(vqnetwork_kcp_testlib PUBLIC VQNETWORK_BUILD)
 target_link_libraries(vqnetwork_kcp_testlib PUBLIC kcp tandrel::uv ws2_32)
 
+# The sink recorder every vqnetwork test uses.
+set(_recorder_sources ${_kcp_test_dir}/recording_sink.cpp ${_kcp_test_dir}/thread_end_win.cpp)
+
 tandrel_add_gtest(vqnetwork_kcp_tests
   SOURCES
+    ${_recorder_sources}
     ${_kcp_test_dir}/test_base_udp.cpp
     ${_kcp_test_dir}/test_net_report.cpp
     ${_kcp_test_dir}/test_kcp_connect.cpp
@@ -21,10 +25,12 @@ tandrel_add_gtest(vqnetwork_kcp_tests
     ${_kcp_test_dir}/test_kcp_stress.cpp
     ${_kcp_test_dir}/test_kcp_acceptor_end.cpp
     ${_kcp_test_dir}/test_kcp_reorder.cpp
+    ${_kcp_test_dir}/test_kcp_release.cpp
+    ${_kcp_test_dir}/test_kcp_silence.cpp
   LIBS vqnetwork_kcp_testlib)
 
 # The same objects through vqnetwork.dll's exports, as another module uses them.
 tandrel_add_gtest(vqnetwork_kcp_export_tests
-  SOURCES ${_kcp_test_dir}/test_kcp_exports.cpp
+  SOURCES ${_kcp_test_dir}/test_kcp_exports.cpp ${_recorder_sources}
   LIBS vqnetwork tandrel::uv ws2_32)
 target_include_directories(vqnetwork_kcp_export_tests PRIVATE ${_kcp_test_dir})

@@ -13,17 +13,8 @@ namespace {
 using namespace JZ::network;
 using namespace kcptest;
 
-std::string segment_header(uint32_t conv, int cmd, uint32_t len) {
-  std::string h(24, '\0');
-  std::memcpy(&h[0], &conv, 4);
-  h[4] = static_cast<char>(cmd);
-  h[6] = 32;
-  std::memcpy(&h[20], &len, 4);
-  return h;
-}
-
 TEST(KcpAcceptor, OnlyWellFormedKcpDatagramsCreateConnections) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink);
   ASSERT_EQ(acceptor.start(0), 0);
   // Each stranger sends from its own address; none of these is a KCP segment.
@@ -49,7 +40,7 @@ TEST(KcpAcceptor, OnlyWellFormedKcpDatagramsCreateConnections) {
 }
 
 TEST(KcpAcceptor, FramesAreCutFromMessagesWhateverTheirGrouping) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink);
   ASSERT_EQ(acceptor.start(0), 0);
   raw_peer peer(21, acceptor.local_port());
@@ -64,7 +55,7 @@ TEST(KcpAcceptor, FramesAreCutFromMessagesWhateverTheirGrouping) {
   // An empty body.
   peer.send_message(host_frame(3, 4, ""));
   ASSERT_TRUE(eventually([&] { return sink.accepted_count() == 1 && sink.events(0).frame_count() == 4; }));
-  std::vector<frame> f = sink.events(0).frames_copy();
+  std::vector<Frame> f = sink.events(0).frames();
   EXPECT_EQ(f[0].body, "first");
   EXPECT_EQ(f[1].body, "second");
   EXPECT_EQ(f[2].body, "split-body");
@@ -75,7 +66,7 @@ TEST(KcpAcceptor, FramesAreCutFromMessagesWhateverTheirGrouping) {
 }
 
 TEST(KcpAcceptor, BadFrameHeaderDropsTheBufferAndLaterFramesStillArrive) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink);
   ASSERT_EQ(acceptor.start(0), 0);
   raw_peer peer(22, acceptor.local_port());
@@ -88,10 +79,10 @@ TEST(KcpAcceptor, BadFrameHeaderDropsTheBufferAndLaterFramesStillArrive) {
   peer.send_message(host_frame(1, 6, "last"));
   ASSERT_TRUE(eventually([&] {
     if (sink.accepted_count() != 1) return false;
-    auto f = sink.events(0).frames_copy();
+    auto f = sink.events(0).frames();
     return !f.empty() && f.back().seq == 6;
   }));
-  std::vector<frame> f = sink.events(0).frames_copy();
+  std::vector<Frame> f = sink.events(0).frames();
   ASSERT_EQ(f.size(), 3u);
   EXPECT_EQ(f[0].seq, 1);
   EXPECT_EQ(f[1].seq, 3);
@@ -100,7 +91,7 @@ TEST(KcpAcceptor, BadFrameHeaderDropsTheBufferAndLaterFramesStillArrive) {
 }
 
 TEST(KcpAcceptor, NumberOfConnectionsIsCapped) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor::limits lim;
   lim.max_connections = 2;
   kcp_acceptor acceptor(&sink, lim);
@@ -118,7 +109,7 @@ TEST(KcpAcceptor, NumberOfConnectionsIsCapped) {
 }
 
 TEST(KcpAcceptor, IdleConnectionExpiresWithOnDisconnect) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor::limits lim;
   lim.idle_ms = 300;
   kcp_acceptor acceptor(&sink, lim);
@@ -128,22 +119,22 @@ TEST(KcpAcceptor, IdleConnectionExpiresWithOnDisconnect) {
   const auto sent = std::chrono::steady_clock::now();
   peer.send_message(host_frame(1, 1, "once"));
   ASSERT_TRUE(eventually([&] { return sink.accepted_count() == 1; }));
-  conn_events& ev = sink.events(0);
-  ASSERT_TRUE(eventually([&] { return ev.disconnected.load(); }, 30000));
+  RecordingSink& ev = sink.events(0);
+  ASSERT_TRUE(eventually([&] { return ev.disconnected(); }, 30000));
   // Every datagram of the peer left after `sent`: the connection expires no earlier than the
   // idle time after that (1 ms for the clocks' rounding), however late the check runs.
   EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(
                 std::chrono::steady_clock::now() - sent).count(), 299);
-  EXPECT_EQ(ev.disconnects, std::vector<int>{0});
+  EXPECT_EQ(ev.disconnects(), std::vector<int>{0});
   EXPECT_EQ(sink.conn(0)->async_write("late", 4, 1, 1), -1);
   acceptor.Close();
 }
 
 TEST(KcpAcceptor, DisconnectOfOneAcceptedConnectionLeavesTheOthersRunning) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink);
   ASSERT_EQ(acceptor.start(0), 0);
-  conn_events sink_a, sink_b;
+  RecordingSink sink_a, sink_b;
   std::unique_ptr<iconnect> a(create_kcp_client(1)), b(create_kcp_client(2));
   a->set_sink(&sink_a);
   b->set_sink(&sink_b);
@@ -156,10 +147,10 @@ TEST(KcpAcceptor, DisconnectOfOneAcceptedConnectionLeavesTheOthersRunning) {
 
   iconnect* server_a = sink.conn(0);
   EXPECT_EQ(server_a->disconnect(), 0);
-  EXPECT_EQ(sink.events(0).disconnects, std::vector<int>{0});
+  EXPECT_EQ(sink.events(0).disconnects(), std::vector<int>{0});
   EXPECT_EQ(server_a->async_write("x", 1, 1, 1), -1);
   EXPECT_EQ(server_a->disconnect(), 0);
-  EXPECT_EQ(sink.events(0).disconnects.size(), 1u) << "reported once";
+  EXPECT_EQ(sink.events(0).disconnects().size(), 1u) << "reported once";
 
   // The shared endpoint still serves b in both directions.
   ASSERT_EQ(b->async_write("still", 5, 2, 1), 0);
@@ -172,7 +163,7 @@ TEST(KcpAcceptor, DisconnectOfOneAcceptedConnectionLeavesTheOthersRunning) {
 }
 
 // Ends its connection from inside the first on_data, on the loop thread.
-class closes_on_first_frame : public conn_events, public acceptor_sink {
+class closes_on_first_frame : public RecordingSink, public acceptor_sink {
  public:
   void on_accept(iconnect* conn) override {
     conn_ = conn;
@@ -181,8 +172,8 @@ class closes_on_first_frame : public conn_events, public acceptor_sink {
   void on_close() override {}
   void on_release() override {}
   void on_data(int kind, int seq, const char* body, int body_len) override {
-    conn_events::on_data(kind, seq, body, body_len);
-    if (!disconnected) disconnect_result = conn_->disconnect();
+    RecordingSink::on_data(kind, seq, body, body_len);
+    if (!disconnected()) disconnect_result = conn_->disconnect();
   }
   iconnect* conn_ = nullptr;
   std::atomic<int> disconnect_result{99};
@@ -196,19 +187,19 @@ TEST(KcpAcceptor, AcceptedConnectionEndedFromItsOwnOnDataGetsNoMoreFrames) {
   ASSERT_EQ(peer.start(), 0);
   // Three frames in one message: the cut must stop after the first.
   peer.send_message(host_frame(1, 1, "a") + host_frame(1, 2, "b") + host_frame(1, 3, "c"));
-  ASSERT_TRUE(eventually([&] { return sink.disconnected.load(); }));
+  ASSERT_TRUE(eventually([&] { return sink.disconnected(); }));
   // on_disconnect comes from inside disconnect(); its result is stored once that returns.
   ASSERT_TRUE(eventually([&] { return sink.disconnect_result.load() != 99; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(sink.disconnect_result.load(), 0);
   EXPECT_EQ(sink.frame_count(), 1u);
-  EXPECT_EQ(sink.disconnects, std::vector<int>{0});
-  EXPECT_EQ(sink.data_after_disconnect.load(), 0);
+  EXPECT_EQ(sink.disconnects(), std::vector<int>{0});
+  EXPECT_EQ(sink.data_after_disconnect(), 0);
   acceptor.Close();
 }
 
 TEST(KcpAcceptor, ClientCannotStopItsOwnEndpointFromInsideOnData) {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
   closes_on_first_frame client_sink;
@@ -221,17 +212,17 @@ TEST(KcpAcceptor, ClientCannotStopItsOwnEndpointFromInsideOnData) {
   ASSERT_EQ(server_sink.conn(0)->async_write("y", 1, 1, 1), 0);
   ASSERT_TRUE(eventually([&] { return client_sink.disconnect_result.load() != 99; }));
   EXPECT_EQ(client_sink.disconnect_result.load(), -1) << "stopping would wait for itself";
-  EXPECT_TRUE(client_sink.disconnects.empty());
+  EXPECT_TRUE(client_sink.disconnects().empty());
   EXPECT_EQ(client->disconnect(), 0);  // from this thread it works
-  EXPECT_EQ(client_sink.disconnects, std::vector<int>{0});
+  EXPECT_EQ(client_sink.disconnects(), std::vector<int>{0});
   acceptor.Close();
 }
 
 TEST(KcpAcceptor, CloseReportsOnTheLoopThenReleasesOnTheCallerAndIsIdempotent) {
-  server_events sink;
+  RecordingAcceptor sink;
   auto acceptor = std::make_unique<kcp_acceptor>(&sink);
   EXPECT_EQ(acceptor->Close(), 0) << "never started: nothing to close";
-  EXPECT_TRUE(sink.order.empty());
+  EXPECT_TRUE(sink.order().empty());
   ASSERT_EQ(acceptor->start(0), 0);
   EXPECT_EQ(acceptor->start(0), UV_EALREADY);
   raw_peer peer(50, acceptor->local_port());
@@ -240,17 +231,17 @@ TEST(KcpAcceptor, CloseReportsOnTheLoopThenReleasesOnTheCallerAndIsIdempotent) {
   ASSERT_TRUE(eventually([&] { return sink.accepted_count() == 1; }));
 
   EXPECT_EQ(acceptor->Close(), 0);
-  EXPECT_EQ(sink.order, (std::vector<std::string>{"close", "release"}));
-  EXPECT_NE(sink.close_thread.load(), GetCurrentThreadId());
-  EXPECT_EQ(sink.release_thread.load(), GetCurrentThreadId());
+  EXPECT_EQ(sink.order(), (std::vector<std::string>{"close", "server_release"}));
+  EXPECT_NE(sink.recorder().named("close").at(0).thread, GetCurrentThreadId());
+  EXPECT_EQ(sink.recorder().named("server_release").at(0).thread, GetCurrentThreadId());
   EXPECT_EQ(acceptor->Close(), 0);
-  EXPECT_EQ(sink.order.size(), 2u);
+  EXPECT_EQ(sink.order().size(), 2u);
   EXPECT_EQ(acceptor->release(), 0);
   acceptor.reset();
 }
 
 TEST(KcpAcceptor, DestroyingARunningAcceptorStopsItsEndpoint) {
-  server_events sink;
+  RecordingAcceptor sink;
   std::unique_ptr<iserver> acceptor(create_kcp_server(&sink));
   ASSERT_EQ(acceptor->start(0), 0);
   int port = static_cast<kcp_acceptor*>(acceptor.get())->local_port();

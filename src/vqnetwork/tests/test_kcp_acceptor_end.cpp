@@ -16,10 +16,10 @@ using namespace kcptest;
 // An accepted connection's sink whose on_disconnect (on the user thread that disconnects) stays
 // inside the call until Close has returned, or for a loose bound: Close must not finish, and
 // so must not give the connection back, while a call on it is still running.
-class slow_disconnect : public conn_events {
+class slow_disconnect : public RecordingSink {
  public:
   void on_disconnect(int reason) override {
-    conn_events::on_disconnect(reason);
+    RecordingSink::on_disconnect(reason);
     inside_disconnect = true;
     eventually([&] { return close_returned.load(); }, 2000);
     saw_close_return_inside = close_returned.load();
@@ -68,11 +68,11 @@ TEST(KcpAcceptorEnd, CloseWaitsForADisconnectInProgressOnAnotherThread) {
   EXPECT_FALSE(conn_sink.saw_close_return_inside.load()) << "Close returned during the call";
   EXPECT_FALSE(conn_sink.released_before_end.load()) << "on_release during the call";
   EXPECT_TRUE(conn_sink.release_seen.load());
-  EXPECT_EQ(conn_sink.disconnects, std::vector<int>{0});
+  EXPECT_EQ(conn_sink.disconnects(), std::vector<int>{0});
 }
 
 // Deletes the acceptor from inside the chosen sink call, on the loop thread.
-class deletes_acceptor : public conn_events, public acceptor_sink {
+class deletes_acceptor : public RecordingSink, public acceptor_sink {
  public:
   enum when { in_accept, in_data, in_idle_end };
   explicit deletes_acceptor(when w) : when_(w) {}
@@ -90,16 +90,16 @@ class deletes_acceptor : public conn_events, public acceptor_sink {
   }
   void on_report(int type, void* data, int len) override {
     if (gone) ++calls_after;
-    conn_events::on_report(type, data, len);
+    RecordingSink::on_report(type, data, len);
   }
   void on_data(int kind, int seq, const char* body, int body_len) override {
     if (gone) ++calls_after;
-    conn_events::on_data(kind, seq, body, body_len);
+    RecordingSink::on_data(kind, seq, body, body_len);
     if (when_ == in_data) drop();
   }
   void on_disconnect(int reason) override {
     if (gone) ++calls_after;
-    conn_events::on_disconnect(reason);
+    RecordingSink::on_disconnect(reason);
     if (when_ == in_idle_end) drop();
   }
 

@@ -16,9 +16,9 @@ using namespace JZ::network;
 using namespace kcptest;
 
 struct Pair {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor{&server_sink};
-  conn_events client_sink;
+  RecordingSink client_sink;
   std::unique_ptr<iconnect> client;
 
   explicit Pair(unsigned conv = 77) : client(create_kcp_client(conv)) {}
@@ -39,7 +39,7 @@ struct Pair {
 TEST(KcpConnect, ClientAndAcceptorExchangeFramesBothWaysInOrder) {
   Pair p(77);
   p.start();
-  ASSERT_EQ(p.client_sink.connects, std::vector<int>{0});
+  ASSERT_EQ(p.client_sink.connects(), std::vector<int>{0});
   std::string big(50000, '\0');
   for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 13);
   ASSERT_EQ(p.client->async_write("hello", 5, 1, 100), 0);
@@ -48,7 +48,7 @@ TEST(KcpConnect, ClientAndAcceptorExchangeFramesBothWaysInOrder) {
   ASSERT_TRUE(eventually([&] {
     return p.server_sink.accepted_count() == 1 && p.server_sink.events(0).frame_count() == 3;
   }));
-  std::vector<frame> got = p.server_sink.events(0).frames_copy();
+  std::vector<Frame> got = p.server_sink.events(0).frames();
   EXPECT_EQ(got[0].kind, 1);
   EXPECT_EQ(got[0].seq, 100);
   EXPECT_EQ(got[0].body, "hello");
@@ -63,15 +63,15 @@ TEST(KcpConnect, ClientAndAcceptorExchangeFramesBothWaysInOrder) {
   EXPECT_EQ(conv, 77);
   ASSERT_EQ(server_conn->async_write("back", 4, 9, 0), 0);
   ASSERT_TRUE(eventually([&] { return p.client_sink.frame_count() == 1; }));
-  EXPECT_EQ(p.client_sink.frames_copy()[0].body, "back");
-  EXPECT_EQ(p.client_sink.frames_copy()[0].kind, 9);
+  EXPECT_EQ(p.client_sink.frames()[0].body, "back");
+  EXPECT_EQ(p.client_sink.frames()[0].kind, 9);
 }
 
 TEST(KcpConnect, AcceptorMakesOneConnectionPerSenderAddress) {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
-  conn_events sink_a, sink_b;
+  RecordingSink sink_a, sink_b;
   std::unique_ptr<iconnect> a(create_kcp_client(1)), b(create_kcp_client(2));
   a->set_sink(&sink_a);
   b->set_sink(&sink_b);
@@ -88,7 +88,7 @@ TEST(KcpConnect, AcceptorMakesOneConnectionPerSenderAddress) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(server_sink.accepted_count(), 2u);
   for (size_t c = 0; c < 2; ++c) {
-    std::vector<frame> f = server_sink.events(c).frames_copy();
+    std::vector<Frame> f = server_sink.events(c).frames();
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(f[static_cast<size_t>(i)].kind, f[0].kind) << "frames of two senders mixed";
       EXPECT_EQ(f[static_cast<size_t>(i)].seq, i);
@@ -116,7 +116,7 @@ TEST(KcpConnect, StatisticsCountEveryByteBothWays) {
   EXPECT_GE(s.total_recv, 24 + 20 + 5);       // datagrams, KCP headers included
   EXPECT_EQ(p.client->get_report(nullptr), -1);
   // One backlog report before each send, on the sending side.
-  EXPECT_EQ(p.client_sink.with_lock([&] { return p.client_sink.backlog_reports.size(); }), 2u);
+  EXPECT_EQ(p.client_sink.backlog_reports().size(), 2u);
 }
 
 std::atomic<uint64_t> rate_now{0};
@@ -146,7 +146,7 @@ TEST(KcpConnect, SendRateIsTheKilobitsPerSecondSentInTheWindowAWriteCloses) {
 
 // Records, with each round-trip report, how many acknowledgements the client had received by
 // then (every datagram the acceptor sends here is bare acknowledgements of 24 bytes each).
-class rtt_sink : public conn_events {
+class rtt_sink : public RecordingSink {
  public:
   void on_report(int type, void* data, int len) override {
     if (type == report_rtt && conn) {
@@ -155,7 +155,7 @@ class rtt_sink : public conn_events {
       std::lock_guard<std::mutex> lock(m_);
       acks_at_report.push_back(s.total_recv / 24);
     }
-    conn_events::on_report(type, data, len);
+    RecordingSink::on_report(type, data, len);
   }
   std::vector<int64_t> acks() {
     std::lock_guard<std::mutex> lock(m_);
@@ -169,7 +169,7 @@ class rtt_sink : public conn_events {
 };
 
 TEST(KcpConnect, FirstRoundTripSampleIsSilentAndLaterOnesAreReported) {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
   // A relay with 20-30 ms each way gives round trips KCP can measure.
@@ -184,12 +184,12 @@ TEST(KcpConnect, FirstRoundTripSampleIsSilentAndLaterOnesAreReported) {
   ASSERT_EQ(client->async_write("one", 3, 1, 1), 0);
   ASSERT_TRUE(eventually([&] { return server_sink.accepted_count() == 1; }));
   ASSERT_EQ(client->async_write("two", 3, 1, 2), 0);
-  ASSERT_TRUE(eventually([&] { return sink.with_lock([&] { return sink.rtts.size(); }) >= 1; }));
+  ASSERT_TRUE(eventually([&] { return sink.rtts().size() >= 1; }));
   // Every acknowledgement is a sample (a resent segment's too), and the first one is silent:
   // the k-th report comes with the (k+1)-th acknowledgement or later, however late they come.
   const std::vector<int64_t> acks = sink.acks();
   for (size_t k = 0; k < acks.size(); ++k) EXPECT_GE(acks[k], static_cast<int64_t>(k) + 2) << k;
-  rtt_report r = sink.with_lock([&] { return sink.rtts[0]; });
+  rtt_report r = sink.rtts()[0];
   // In milliseconds: at least the relay's 40 ms, and far below what the 40 ms would be counted
   // in microseconds (a loaded machine may stretch a round trip to seconds).
   EXPECT_GE(r.srtt, 30);
@@ -209,7 +209,7 @@ TEST(KcpConnect, BacklogRaisedAboveTheLimitBySinkDropsEveryFrame) {
   p.start();
   for (int i = 0; i < 5; ++i) ASSERT_EQ(p.client->async_write("lost", 4, 1, i), 0);
   ASSERT_TRUE(eventually([&] {
-    return p.client_sink.with_lock([&] { return p.client_sink.backlog_reports.size(); }) == 5;
+    return p.client_sink.backlog_reports().size() == 5;
   }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(p.server_sink.accepted_count(), 0u) << "nothing may reach the wire";
@@ -228,7 +228,7 @@ TEST(KcpConnect, OptionsFollowTheCodeTable) {
   EXPECT_EQ(c->set_opt(opt_set_send_buffer, &v, 4), -1);
   EXPECT_EQ(v, 123);
 
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
   ASSERT_EQ(c->connect("127.0.0.1", acceptor.local_port()), 0);
@@ -270,10 +270,10 @@ TEST(KcpConnect, OptionsFollowTheCodeTable) {
 TEST(KcpConnect, AsyncWriteRefusesWhatCannotBeSent) {
   std::unique_ptr<kcp_connect> c(new kcp_connect(3));
   EXPECT_EQ(c->async_write("x", 1, 1, 1), -1) << "no endpoint before connect";
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
-  conn_events sink;
+  RecordingSink sink;
   c->set_sink(&sink);
   ASSERT_EQ(c->connect("127.0.0.1", acceptor.local_port()), 0);
   EXPECT_EQ(c->connect("127.0.0.1", acceptor.local_port()), -1) << "second connect";
@@ -284,7 +284,7 @@ TEST(KcpConnect, AsyncWriteRefusesWhatCannotBeSent) {
   ASSERT_TRUE(eventually([&] {
     return server_sink.accepted_count() == 1 && server_sink.events(0).frame_count() == 1;
   }, 10000));
-  EXPECT_EQ(server_sink.events(0).frames_copy()[0].body.size(), biggest.size());
+  EXPECT_EQ(server_sink.events(0).frames()[0].body.size(), biggest.size());
   EXPECT_EQ(c->disconnect(), 0);
   EXPECT_EQ(c->async_write("x", 1, 1, 3), -1) << "closed";
   acceptor.Close();
@@ -305,19 +305,19 @@ TEST(KcpConnect, DisconnectStopsDeliveryBeforeOnDisconnect) {
   });
   ASSERT_TRUE(eventually([&] { return p.client_sink.frame_count() > 20; }));
   EXPECT_EQ(p.client->disconnect(), 0);
-  EXPECT_EQ(p.client_sink.disconnects, std::vector<int>{0});
+  EXPECT_EQ(p.client_sink.disconnects(), std::vector<int>{0});
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   stop_feed = true;
   feeder.join();
-  EXPECT_EQ(p.client_sink.data_after_disconnect.load(), 0);
+  EXPECT_EQ(p.client_sink.data_after_disconnect(), 0);
   EXPECT_EQ(p.client->disconnect(), 0) << "nothing left to stop";
 }
 
 TEST(KcpConnect, DestroyingAConnectedClientStopsItsEndpoint) {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
-  conn_events sink;
+  RecordingSink sink;
   iconnect* c = create_kcp_client(4);
   c->set_sink(&sink);
   ASSERT_EQ(c->connect("127.0.0.1", acceptor.local_port()), 0);
@@ -334,12 +334,12 @@ TEST(KcpConnect, DestroyingAConnectedClientStopsItsEndpoint) {
 }
 
 TEST(KcpConnect, ThousandFramesArriveInOrderThroughALinkDroppingTwentyPercent) {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
   lossy_relay relay(acceptor.local_port(), 20, 0, 0, 99);
   ASSERT_EQ(relay.start(), 0);
-  conn_events sink;
+  RecordingSink sink;
   std::unique_ptr<iconnect> client(create_kcp_client(6));
   client->set_sink(&sink);
   ASSERT_EQ(client->connect("127.0.0.1", relay.port()), 0);
@@ -351,7 +351,7 @@ TEST(KcpConnect, ThousandFramesArriveInOrderThroughALinkDroppingTwentyPercent) {
   ASSERT_TRUE(eventually([&] {
     return server_sink.accepted_count() >= 1 && server_sink.events(0).frame_count() == count;
   }, 30000));
-  std::vector<frame> got = server_sink.events(0).frames_copy();
+  std::vector<Frame> got = server_sink.events(0).frames();
   for (int i = 0; i < count; ++i) {
     ASSERT_EQ(got[static_cast<size_t>(i)].seq, i);
     ASSERT_EQ(got[static_cast<size_t>(i)].body, "frame " + std::to_string(i));
@@ -364,3 +364,34 @@ TEST(KcpConnect, ThousandFramesArriveInOrderThroughALinkDroppingTwentyPercent) {
 }
 
 }  // namespace
+
+// Deletes its client from inside on_data, on the client's own loop thread.
+class deletes_its_client : public RecordingSink {
+ public:
+  void on_data(int kind, int seq, const char* body, int body_len) override {
+    RecordingSink::on_data(kind, seq, body, body_len);
+    delete client;
+  }
+  iconnect* client = nullptr;
+};
+
+// The client cannot wait for its own thread, and going on would free memory in use: the process
+// stops with a message that names the mistake.
+void delete_client_inside_its_sink() {
+  RecordingAcceptor server_sink;
+  kcp_acceptor acceptor(&server_sink);
+  if (acceptor.start(0) != 0) return;
+  deletes_its_client sink;
+  sink.client = create_kcp_client(8);
+  sink.client->set_sink(&sink);
+  if (sink.client->connect("127.0.0.1", acceptor.local_port()) != 0) return;
+  sink.client->async_write("x", 1, 1, 0);
+  if (!server_sink.recorder().wait_count("accept", 1, kLongWaitMs)) return;
+  server_sink.conn(0)->async_write("y", 1, 1, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(kLongWaitMs));
+}
+
+TEST(KcpConnectDeathTest, ClientDeletedInsideItsOwnSinkCallStopsTheProcessWithItsMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(delete_client_inside_its_sink(), "KCP client deleted from inside its own sink call");
+}

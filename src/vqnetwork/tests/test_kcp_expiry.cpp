@@ -27,7 +27,7 @@ kcp_acceptor::limits test_limits(size_t max_connections, size_t max_records) {
 
 // Brings in a new peer and waits until its connection has taken its first frame and the peer
 // has its acknowledgement (else it would send again later and start a second connection).
-std::unique_ptr<raw_peer> arrive(server_events& sink, int port, uint32_t conv) {
+std::unique_ptr<raw_peer> arrive(RecordingAcceptor& sink, int port, uint32_t conv) {
   size_t before = sink.accepted_count();
   std::unique_ptr<raw_peer> p(new raw_peer(conv, port));
   if (p->start() != 0) return nullptr;
@@ -41,20 +41,20 @@ std::unique_ptr<raw_peer> arrive(server_events& sink, int port, uint32_t conv) {
 }
 
 // Moves the idle clock past the idle time and waits for connection i to end.
-bool expire(server_events& sink, size_t i) {
+bool expire(RecordingAcceptor& sink, size_t i) {
   fake_ms += 600000;  // ten minutes: far past any idle time or grace
-  return eventually([&] { return sink.events(i).disconnected.load(); });
+  return eventually([&] { return sink.events(i).disconnected(); });
 }
 
 TEST(KcpAcceptorExpiry, ExpiredConnectionStaysValidUntilTheAcceptorReleases) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink, test_limits(8, 64));
   ASSERT_EQ(acceptor.start(0), 0);
   std::unique_ptr<raw_peer> first = arrive(sink, acceptor.local_port(), 100);
   ASSERT_TRUE(first);
   ASSERT_TRUE(expire(sink, 0));
   iconnect* ended = sink.conn(0);
-  EXPECT_EQ(sink.events(0).disconnects, std::vector<int>{0});
+  EXPECT_EQ(sink.events(0).disconnects(), std::vector<int>{0});
 
   // Long after: other peers come and go, and new ones take fresh records.
   std::vector<std::unique_ptr<raw_peer>> later;
@@ -77,12 +77,33 @@ TEST(KcpAcceptorExpiry, ExpiredConnectionStaysValidUntilTheAcceptorReleases) {
   EXPECT_GT(s.total_recv, 0);
   EXPECT_EQ(ended->async_write("late", 4, 1, 1), -1);
   EXPECT_EQ(ended->disconnect(), 0);
-  EXPECT_EQ(sink.events(0).disconnects, std::vector<int>{0}) << "ended once";
+  EXPECT_EQ(sink.events(0).disconnects(), std::vector<int>{0}) << "ended once";
   acceptor.Close();
 }
 
+TEST(KcpAcceptorExpiry, ExpiredConnectionGivesBackItsKcpStateAtOnce) {
+  RecordingAcceptor sink;
+  kcp_acceptor acceptor(&sink, test_limits(8, 64));
+  ASSERT_EQ(acceptor.start(0), 0);
+  std::unique_ptr<raw_peer> a = arrive(sink, acceptor.local_port(), 110);
+  std::unique_ptr<raw_peer> b = arrive(sink, acceptor.local_port(), 111);
+  ASSERT_TRUE(a && b);
+  const long held = kcp_connect::kcp_blocks();
+  // b stays: its datagram after the first move of the clock makes it the fresher one.
+  fake_ms += 600;
+  b->send_message(host_frame(1, 2, "still here"));
+  ASSERT_TRUE(eventually([&] { return sink.events(1).frame_count() == 2; }));
+  fake_ms += 600;
+  ASSERT_TRUE(eventually([&] { return sink.events(0).disconnected(); }));
+  // on_disconnect comes right after the expiry: the block must already be back by then.
+  EXPECT_EQ(kcp_connect::kcp_blocks(), held - 1);
+  EXPECT_FALSE(sink.events(1).disconnected());
+  acceptor.Close();
+  EXPECT_EQ(kcp_connect::kcp_blocks(), held - 2);
+}
+
 TEST(KcpAcceptorExpiry, RetiredRecordsAreBoundedAndNewPeersWaitForClose) {
-  server_events sink;
+  RecordingAcceptor sink;
   kcp_acceptor acceptor(&sink, test_limits(2, 3));
   ASSERT_EQ(acceptor.start(0), 0);
   const int port = acceptor.local_port();

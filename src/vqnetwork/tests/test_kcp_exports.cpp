@@ -5,12 +5,12 @@
 
 #include <memory>
 
-#include "kcp_test_sinks.h"
+#include "recording_sink.h"
 
 namespace {
 
 using namespace JZ::network;
-using namespace kcptest;
+using namespace nettest;
 
 // A UDP port on 127.0.0.1 that nothing holds right now (the acceptor hides the port it binds).
 int free_udp_port() {
@@ -33,27 +33,27 @@ int free_udp_port() {
 }
 
 TEST(KcpExports, FactoriesHandOutAClientAndServerThatTalkAndEndCleanly) {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   iserver* server = create_kcp_server(&server_sink);
   ASSERT_NE(server, nullptr);
   int port = free_udp_port();
   ASSERT_NE(port, 0);
   ASSERT_EQ(server->start(port), 0);
 
-  conn_events client_sink;
+  RecordingSink client_sink;
   iconnect* client = create_kcp_client(4242);
   ASSERT_NE(client, nullptr);
   client->set_sink(&client_sink);
   ASSERT_EQ(client->connect("127.0.0.1", port), 0);
-  EXPECT_EQ(client_sink.connects, std::vector<int>{0});
+  EXPECT_EQ(client_sink.connects(), std::vector<int>{0});
   ASSERT_EQ(client->async_write("over the dll", 12, 7, 70), 0);
   ASSERT_TRUE(eventually([&] {
     return server_sink.accepted_count() == 1 && server_sink.events(0).frame_count() == 1;
   }));
-  EXPECT_EQ(server_sink.events(0).frames_copy()[0].body, "over the dll");
+  EXPECT_EQ(server_sink.events(0).frames()[0].body, "over the dll");
   ASSERT_EQ(server_sink.conn(0)->async_write("answer", 6, 8, 80), 0);
   ASSERT_TRUE(eventually([&] { return client_sink.frame_count() == 1; }));
-  EXPECT_EQ(client_sink.frames_copy()[0].seq, 80);
+  EXPECT_EQ(client_sink.frames()[0].seq, 80);
 
   net_stats stats{};
   EXPECT_EQ(client->get_report(&stats), 0);
@@ -61,11 +61,11 @@ TEST(KcpExports, FactoriesHandOutAClientAndServerThatTalkAndEndCleanly) {
 
   EXPECT_EQ(client->release(), 0) << "release gives nothing back for KCP";
   EXPECT_EQ(client->disconnect(), 0);
-  EXPECT_EQ(client_sink.disconnects, std::vector<int>{0});
+  EXPECT_EQ(client_sink.disconnects(), std::vector<int>{0});
   delete client;
   EXPECT_EQ(server->release(), 0);
   EXPECT_EQ(server->Close(), 0);
-  EXPECT_EQ(server_sink.order, (std::vector<std::string>{"close", "release"}));
+  EXPECT_EQ(server_sink.order(), (std::vector<std::string>{"close", "server_release"}));
   delete server;
 }
 

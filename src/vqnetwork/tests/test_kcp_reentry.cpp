@@ -20,7 +20,7 @@ std::string pattern_body(size_t n) {
 }
 
 // Calls disconnect on its own connection from inside the chosen sink call, once.
-class ends_itself : public conn_events, public acceptor_sink {
+class ends_itself : public RecordingSink, public acceptor_sink {
  public:
   enum trigger { in_backlog_report, in_rtt_report, in_data };
 
@@ -41,15 +41,15 @@ class ends_itself : public conn_events, public acceptor_sink {
   void on_release() override {}
 
   void on_report(int type, void* data, int len) override {
-    if (disconnected) ++calls_after_disconnect;
-    conn_events::on_report(type, data, len);
+    if (disconnected()) ++calls_after_disconnect;
+    RecordingSink::on_report(type, data, len);
     if ((type == report_send_backlog && trigger_ == in_backlog_report) ||
         (type == report_rtt && trigger_ == in_rtt_report))
       end_once();
   }
   void on_data(int kind, int seq, const char* body, int body_len) override {
-    if (disconnected) ++calls_after_disconnect;
-    conn_events::on_data(kind, seq, body, body_len);
+    if (disconnected()) ++calls_after_disconnect;
+    RecordingSink::on_data(kind, seq, body, body_len);
     if (trigger_ != in_data || body_len != static_cast<int>(expected_.size())) return;
     end_once();
     // The body stays the sink's to read for the whole call, even after the disconnect. Fresh
@@ -64,7 +64,7 @@ class ends_itself : public conn_events, public acceptor_sink {
   std::atomic<int> calls_after_disconnect{0};
   std::atomic<int> body_intact_after_disconnect{-1};
   std::atomic<iconnect*> conn_{nullptr};
-  conn_events others;
+  RecordingSink others;
 
  private:
   void end_once() {
@@ -87,7 +87,7 @@ TEST_P(AcceptedConnectionEndedFromItsSink, FinishesTheCallSafelyAndFallsSilent) 
   ends_itself sink(GetParam().trigger, body);
   kcp_acceptor acceptor(&sink);
   ASSERT_EQ(acceptor.start(0), 0);
-  conn_events client_sink;
+  RecordingSink client_sink;
   std::unique_ptr<iconnect> client(create_kcp_client(80));
   client->set_sink(&client_sink);
   ASSERT_EQ(client->connect("127.0.0.1", acceptor.local_port()), 0);
@@ -100,18 +100,18 @@ TEST_P(AcceptedConnectionEndedFromItsSink, FinishesTheCallSafelyAndFallsSilent) 
 
   // Traffic both ways until the sink has ended the connection: the accepted side's sends give
   // backlog reports, their acknowledgements round-trip samples, the client's frames on_data.
-  for (int i = 1; i < 400 && !sink.disconnected; ++i) {
+  for (int i = 1; i < 400 && !sink.disconnected(); ++i) {
     if (GetParam().trigger == ends_itself::in_data)
       client->async_write(body.data(), static_cast<unsigned>(body.size()), 1, i);
     else
       sink.conn_.load()->async_write("ping", 4, 1, i);
-    eventually([&] { return sink.disconnected.load(); }, 20);
+    eventually([&] { return sink.disconnected(); }, 20);
   }
   // on_disconnect comes from inside disconnect(); its result is stored once that returns.
-  ASSERT_TRUE(eventually([&] { return sink.disconnected.load(); }));
+  ASSERT_TRUE(eventually([&] { return sink.disconnected(); }));
   ASSERT_TRUE(eventually([&] { return sink.disconnect_result.load() != 99; }));
   EXPECT_EQ(sink.disconnect_result.load(), 0);
-  EXPECT_EQ(sink.disconnects, std::vector<int>{0});
+  EXPECT_EQ(sink.disconnects(), std::vector<int>{0});
   if (GetParam().trigger == ends_itself::in_data) {
     ASSERT_TRUE(eventually([&] { return sink.body_intact_after_disconnect.load() != -1; }));
     EXPECT_EQ(sink.body_intact_after_disconnect.load(), 1);
@@ -125,7 +125,7 @@ TEST_P(AcceptedConnectionEndedFromItsSink, FinishesTheCallSafelyAndFallsSilent) 
   ASSERT_EQ(other.start(), 0);
   other.send_message(host_frame(1, 1, "other"));
   ASSERT_TRUE(eventually([&] {
-    for (const frame& f : sink.others.frames_copy())
+    for (const Frame& f : sink.others.frames())
       if (f.body == "other") return true;
     return false;
   }));

@@ -23,13 +23,13 @@ struct ReorderCase {
 class KcpOverReorderingLink : public ::testing::TestWithParam<ReorderCase> {};
 
 TEST_P(KcpOverReorderingLink, FramesArriveOnceInOrderThoughDatagramsOvertakeEachOther) {
-  server_events server_sink;
+  RecordingAcceptor server_sink;
   kcp_acceptor acceptor(&server_sink);
   ASSERT_EQ(acceptor.start(0), 0);
   lossy_relay relay(acceptor.local_port(), GetParam().drop_percent, GetParam().min_delay_ms,
                     GetParam().max_delay_ms, 7);
   ASSERT_EQ(relay.start(), 0);
-  conn_events sink;
+  RecordingSink sink;
   std::unique_ptr<iconnect> client(create_kcp_client(12));
   client->set_sink(&sink);
   ASSERT_EQ(client->connect("127.0.0.1", relay.port()), 0);
@@ -42,7 +42,7 @@ TEST_P(KcpOverReorderingLink, FramesArriveOnceInOrderThoughDatagramsOvertakeEach
   ASSERT_TRUE(eventually([&] {
     return server_sink.accepted_count() == 1 && server_sink.events(0).frame_count() == count;
   }, 30000));
-  std::vector<frame> got = server_sink.events(0).frames_copy();
+  std::vector<Frame> got = server_sink.events(0).frames();
   for (int i = 0; i < count; ++i) {
     ASSERT_EQ(got[static_cast<size_t>(i)].seq, i);
     ASSERT_EQ(got[static_cast<size_t>(i)].body.substr(0, 6 + std::to_string(i).size()),

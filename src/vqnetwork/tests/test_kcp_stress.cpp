@@ -143,10 +143,10 @@ TEST(KcpAcceptorStress, UserThreadsPeersComingAndExpiringAndCloseRunClean) {
   unsigned conv = 1;
   for (int wave = 0; wave < waves; ++wave) {
     size_t before = server.accepted();
-    std::vector<std::unique_ptr<conn_events>> peer_sinks;  // outlive their connections
+    std::vector<std::unique_ptr<RecordingSink>> peer_sinks;  // outlive their connections
     std::vector<std::unique_ptr<iconnect>> peers;
     for (int i = 0; i < per_wave; ++i) {
-      peer_sinks.emplace_back(new conn_events);
+      peer_sinks.emplace_back(new RecordingSink);
       peers.emplace_back(create_kcp_client(conv++));
       peers.back()->set_sink(peer_sinks.back().get());
       ASSERT_EQ(peers.back()->connect("127.0.0.1", acceptor.local_port()), 0);

@@ -86,13 +86,23 @@ class connect_sink;
 // KCP connections: all but on_connect and on_disconnect reach the sink on the endpoint's loop
 // thread. A client connection's disconnect() from inside its own sink calls returns -1 (it
 // would wait for its own thread), and deleting the client there stops the process with a
-// message: do both from another thread. A connection made by a KCP acceptor belongs to it and is
-// never deleted by the user; it may be disconnected from anywhere, its sink included, and stays
-// valid, also after it has ended (disconnect or idle expiry), until the acceptor's on_release.
+// message: do both from another thread.
+//
+// A connection made by a KCP acceptor belongs to it and is never deleted by the user. It may be
+// disconnected from anywhere, its sink included. Its lifetime: it stays valid, also after it has
+// ended (disconnect or idle expiry), until the user releases it or the acceptor's on_release
+// comes, whichever is first. release() gives its record back to the acceptor; a connection that
+// has not ended is ended first (on_disconnect(0) on the caller's thread, as disconnect does);
+// the pointer is dead once release has returned. It may be called from any thread, the
+// connection's own sink calls included, and returns -1 once the acceptor's Close has begun
+// (Close gives every record back itself). A server whose sink releases its ended connections
+// keeps taking new peers for as long as it runs; one that never releases them holds a record
+// for every peer it has seen and stops taking new ones at the acceptor's record cap (see
+// iserver) until Close.
 class iconnect {
  public:
-  // Slot 0. The TCP objects are given back with release(); KCP connections by deletion after
-  // disconnect().
+  // Slot 0. The TCP objects are given back with release(); a KCP client by deletion after
+  // disconnect(); a KCP acceptor's connection with release() (see above).
   virtual ~iconnect() {}
   // Slot 1: the receiver of this connection's events; set before connect().
   virtual void set_sink(connect_sink* sink) = 0;
@@ -106,7 +116,8 @@ class iconnect {
   virtual int get_opt(int type, int* value, int size) = 0;
   // Slot 6: close the connection.
   virtual int disconnect() = 0;
-  // Slot 7: give the object back.
+  // Slot 7: give the object back: a TCP object itself, a KCP acceptor's connection its record
+  // (see above); a KCP client returns 0 and keeps everything.
   virtual int release() = 0;
   // Slot 8: statistics of a KCP connection; the TCP classes return -1 and write nothing.
   virtual int get_report(net_stats* stats) = 0;
@@ -136,6 +147,16 @@ class connect_sink {
 // Close starts finish first; later ones return -1; on_release comes after both. Deleting the
 // acceptor from inside one of its or its connections' sink calls is allowed: no sink is called
 // after it, and its endpoint closes and frees itself once its loop has ended.
+//
+// Caps of a KCP acceptor: at most 768 live connections and 4096 records (live connections plus
+// ended ones not yet released). Together they keep what peers can make it hold under 1 GiB (a
+// peer that fills its connection's receive window pins about 1.3 MB; an idle connection costs
+// about 5 KB, an ended record about 0.5 KB); frames the server itself queues to a peer that
+// does not acknowledge add up to about 5.7 MB per connection (on_report type 0 shows that
+// backlog). A new peer beyond either cap gets no connection and no answer, as if nothing
+// listened: its datagrams are dropped, and its own resends get it in once a connection has
+// ended (disconnect, or 60 s without a valid datagram) or, at the record cap, once a record has
+// been released.
 class iserver {
  public:
   // Slot 0. The TCP server is given back with release(); the KCP acceptor by deletion after

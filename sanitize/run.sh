@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Builds the KCP connection and acceptor tests natively (clang, address and undefined-behaviour
+# checks, Debian's googletest) into build/sanitize and runs them. Prints every test that ran and
+# gtest's count; fails on any failed test or sanitizer report.
+#
+#   SANITIZE_OUT   build folder (default build/sanitize)
+#   SANITIZE_JOBS  build jobs (default 4)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/.." && pwd)
+out=${SANITIZE_OUT:-$root/build/sanitize}
+
+need=(clang libclang-rt-14-dev cmake ninja-build pkgconf libuv1-dev googletest libgtest-dev
+      libgmock-dev)
+missing=()
+for p in "${need[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "sanitize: installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+CXX=clang++ cmake -G Ninja -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=None >/dev/null
+cmake --build "$out" -j "${SANITIZE_JOBS:-4}" >/dev/null
+
+# Leaks count as findings; a report stops the program with a non-zero status.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+log="$out/vqnetwork_kcp_sanitized.log"
+rc=0
+(cd "$out" && ./vqnetwork_kcp_sanitized --gtest_color=no) >"$log" 2>&1 || rc=$?
+grep -E '^\[ +(OK|FAILED) +\] [^ ]+' "$log" | sed -E 's/^\[ +(OK|FAILED) +\] /sanitize: \1 /; s/ \([0-9]+ ms\)$//' | sort -u
+summary=$(grep -E '^\[==========\] [0-9]+ tests? from' "$log" | tail -n 1 || true)
+echo "sanitize: ${summary:-no gtest summary}"
+if [ "$rc" -ne 0 ] || grep -qE '^(==[0-9]+==ERROR|SUMMARY: )|runtime error' "$log"; then
+  grep -E '==ERROR|SUMMARY|runtime error|Failure' "$log" | head -n 20 >&2 || true
+  echo "sanitize: FAILED (log in $log)" >&2
+  exit 1
+fi
+echo "sanitize: passed"
