@@ -6,6 +6,7 @@
 #include "setup/install_cleanup.h"
 #include "setup/install_manifest.h"
 #include "setup/setup_decompressor.h"
+#include "setup/setup_log.h"
 #include "test_util.h"
 
 namespace {
@@ -78,6 +79,35 @@ TEST(CleanUpFile, OemFileGoesOnlyFromAFolderAnEarlierInstallListed) {
     if (earlierInstall) ASSERT_TRUE(writeInstallManifest(install, {L"Tandrel.exe"}));
     cleanUpFile(install, {L"Tandrel.exe"});
     EXPECT_EQ(fileExists(install + L"oem.txt"), !earlierInstall) << earlierInstall;
+  }
+}
+
+// The fixture planted links in the per-user data folder for these two install folders: at the
+// cache folders themselves (temp, updatefiles, update\<digest>), and at setup\<digest> above
+// them. What they point at stays whole.
+TEST(CleanUpFile, NeverEmptiesOrDeletesThroughALinkInTheDataFolder) {
+  useOwnTemp(L"cache_links");
+  const std::wstring links = L"C:\\setup_links\\";
+  struct {
+    const wchar_t* install;
+    const wchar_t* planted;  // below the per-user data folder
+    std::vector<const wchar_t*> kept;
+  } cases[] = {
+      {L"cache_self", L"setup\\%ls\\temp",
+       {L"victim_self\\t\\keep.txt", L"victim_self\\f\\keep.txt", L"victim_self\\u\\keep.txt"}},
+      {L"cache_above", L"setup\\%ls",
+       {L"victim_above\\temp\\keep.txt", L"victim_above\\updatefiles\\keep.txt",
+        L"victim_above\\ProductInfo.txt"}},
+  };
+  for (auto& c : cases) {
+    const std::wstring install = links + c.install + L"\\";
+    const std::wstring planted =
+        productDataPath() + formatWide(c.planted, pathDigest(install).c_str());
+    ASSERT_TRUE(isLinkAttributes(GetFileAttributesW(planted.c_str())))
+        << "prefix fixture missing: " << utf8(planted);
+    cleanUpFile(install, {L"Tandrel.exe"});
+    for (const wchar_t* kept : c.kept)
+      EXPECT_EQ(readAll(links + kept), "keep\n") << utf8(c.install) << " " << utf8(kept);
   }
 }
 

@@ -18,6 +18,9 @@ inline std::wstring scratchFolder(const std::wstring& name) {
   return dir;
 }
 
+// For test messages.
+inline std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
+
 inline std::string readAll(const std::wstring& path) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |
                          FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -18,7 +18,6 @@
 
 namespace {
 
-std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
 
 std::wstring binFolder() {
   wchar_t exe[MAX_PATH] = {};
@@ -225,6 +224,35 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   EXPECT_EQ(folders[0].size(), 38u);
   EXPECT_EQ(folders[0].front(), L'{');
   EXPECT_FALSE(fileExists(first));
+}
+
+// The fixture made C:\uninstall_links\data_self\ and data_above\ stand for the user's
+// %APPDATA%: in the first the copies' folder (ZAVire\Tandrel\setup\uninstall) is a link, in
+// the second Tandrel above it is. Nothing is emptied or written through them, and no copy runs.
+TEST(UninstallCore, PrepareNeitherEmptiesNorCopiesThroughALinkInTheDataFolder) {
+  const std::wstring links = L"C:\\uninstall_links\\";
+  struct { const wchar_t* base; const wchar_t* planted; const wchar_t* victim; } cases[] = {
+      {L"data_self\\", L"ZAVire\\Tandrel\\setup\\uninstall", L"victim_copies\\"},
+      {L"data_above\\", L"ZAVire\\Tandrel", L"victim_data\\setup\\uninstall\\"},
+  };
+  std::wstring install = scratchFolder(L"prepare through link");
+  for (auto& c : cases) {
+    const std::wstring base = links + c.base;
+    ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((base + c.planted).c_str())))
+        << "prefix fixture missing: " << utf8(base + c.planted);
+    WQUninstallCore core(nullptr);
+    core.setPath(install);
+    core.setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+    core.setDataBase(base);
+    std::wstring copy;
+    EXPECT_FALSE(core.prepareUninstall(&copy)) << utf8(c.base);
+    const std::wstring victim = links + c.victim;
+    EXPECT_EQ(readAll(victim + L"old\\keep.txt"), "keep\n") << utf8(c.base);
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((victim + L"{*").c_str(), &fd);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "a copy's folder went through " << utf8(c.base);
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  }
 }
 
 TEST(UninstallCore, RegistryRemovalKeepsAProductKeyThatHasASubKey) {

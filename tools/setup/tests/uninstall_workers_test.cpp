@@ -11,7 +11,6 @@
 
 namespace {
 
-std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
 
 // A folder the installer created for the product: its client program file and the install
 // manifest saying so.

@@ -27,9 +27,14 @@ std::wstring specialFolder(int csidl) {
   return ok ? std::wstring(path) : std::wstring();
 }
 
+std::wstring userDataBase() { return withBackslash(specialFolder(CSIDL_APPDATA)); }
+
+std::wstring productDataFolder(const std::wstring& base) {
+  return withBackslash(base) + kMakerName + L"\\" + kProductName + L"\\";
+}
+
 std::wstring productDataPath() {
-  std::wstring path = specialFolder(CSIDL_APPDATA) + L"\\" + kMakerName + L"\\" + kProductName +
-                      L"\\";
+  std::wstring path = productDataFolder(userDataBase());
   ensureDirectory(path);
   return path;
 }

@@ -13,6 +13,11 @@ std::wstring withBackslash(const std::wstring& folder);
 // resolve it.
 std::wstring specialFolder(int csidl);
 
+// %APPDATA%\ with a trailing backslash: the place below which the user can change everything,
+// so elevated steps below it go through reachedWithoutLink (link_safe_files.h).
+std::wstring userDataBase();
+// base + "ZAVire\Tandrel\" (not created).
+std::wstring productDataFolder(const std::wstring& base);
 // %APPDATA%\ZAVire\Tandrel\ with a trailing backslash, created on every call.
 std::wstring productDataPath();
 // productDataPath + "setup\" + pathDigest(installDir) + "\", created on every call.

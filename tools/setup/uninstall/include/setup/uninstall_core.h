@@ -29,6 +29,9 @@ public:
 
   // The program copied as the temporary uninstaller; the running program unless set (tests).
   void setProgramPath(const std::wstring& program) { program_ = program; }
+  // The folder whose "ZAVire\Tandrel\setup\uninstall\" takes the copy; the user's %APPDATA%
+  // unless set (tests).
+  void setDataBase(const std::wstring& base) { dataBase_ = base; }
   // Copies the program into a new GUID folder below setup\uninstall\ of the per-user data
   // folder and starts the copy with the install folder. True when the copy was started;
   // *copyPath receives the copy's path when given.
@@ -43,6 +46,7 @@ private:
   bool silent_ = false;
   std::wstring path_;
   std::wstring program_;
+  std::wstring dataBase_;
   std::unique_ptr<WQFileCleaner> cleaner_;
   std::unique_ptr<WQUninstallCheck> check_;
 };
