@@ -69,6 +69,29 @@ TEST(SetupDecompressor, ReplacesTheProductsEarlierFilesAndKeepsForeignOnes) {
   EXPECT_FALSE(contains(manifest, L"old_product.dll"));
 }
 
+// A folder of the user's holding a list of its own under the record's name (no first line
+// marking it as the product's): the list is neither read nor overwritten, so what it names
+// stays, and the install fails rather than end without its record.
+TEST(SetupDecompressor, AUsersOwnListUnderTheRecordsNameIsNeitherReadNorOverwritten) {
+  std::wstring install = scratchFolder(L"user_list");
+  useOwnTemp(L"user_list");
+  ensureDirectory(install + L"src");
+  ASSERT_TRUE(writeAll(install + L"notes.txt", "notes"));
+  ASSERT_TRUE(writeAll(install + L"src\\main.c", "int main;"));
+  const std::string list = "notes.txt\r\nsrc\\main.c\r\n";
+  ASSERT_TRUE(writeAll(install + L"install.lst", list));
+  EXPECT_EQ(installRecordState(install), InstallRecord::Foreign);
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(false));
+  EXPECT_FALSE(listener.result);
+  EXPECT_EQ(readAll(install + L"notes.txt"), "notes");
+  EXPECT_EQ(readAll(install + L"src\\main.c"), "int main;");
+  EXPECT_EQ(readAll(install + L"install.lst"), list);
+}
+
 // "oem.txt" is a file of an earlier install: in a folder without an install manifest it may be
 // the user's own and stays.
 TEST(CleanUpFile, OemFileGoesOnlyFromAFolderAnEarlierInstallListed) {

@@ -339,12 +339,18 @@ TEST_F(SetupWindows, EnterOnTheInstallingPageDoesNotSkipToTheFinishPage) {
 }
 
 TEST_F(SetupWindows, BadFolderGivesPromptZeroAndStaysOnTheLicencePage) {
-  for (const wchar_t* path : {L"C:\\a?b\\Tandrel", L"C:\\a<b", L"C:\\x:y", L"C:\\   \\z"}) {
+  // A folder holding a list of the user's own under the install record's name is refused too.
+  const std::wstring userList = folder + L"user list\\";
+  ensureDirectory(userList);
+  ASSERT_TRUE(writeAll(userList + L"install.lst", "notes.txt\r\n"));
+  for (const std::wstring& path : {std::wstring(L"C:\\a?b\\Tandrel"), std::wstring(L"C:\\a<b"),
+                                   std::wstring(L"C:\\x:y"), std::wstring(L"C:\\   \\z"),
+                                   userList}) {
     openMain(path);
     window->onNextClicked();
-    EXPECT_EQ(promptText(), kBadPathText) << path;
-    EXPECT_EQ(window->currentPage(), WQMainWindow::LicencePage) << path;
-    EXPECT_TRUE(control.calls.empty()) << path;
+    EXPECT_EQ(promptText(), kBadPathText) << utf8(path);
+    EXPECT_EQ(window->currentPage(), WQMainWindow::LicencePage) << utf8(path);
+    EXPECT_TRUE(control.calls.empty()) << utf8(path);
     delete window;
     window = nullptr;
   }

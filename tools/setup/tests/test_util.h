@@ -6,6 +6,7 @@
 #include <string>
 
 #include "process_start.h"
+#include "setup/install_manifest.h"
 #include "setup/link_safe_files.h"
 #include "setup/setup_paths.h"
 
@@ -16,6 +17,11 @@ inline std::wstring scratchFolder(const std::wstring& name) {
   emptyDirectory(dir);
   ensureDirectory(dir);
   return dir;
+}
+
+// The text of the product's install record: its first line, then body.
+inline std::string recordText(const std::string& body) {
+  return std::string(kManifestHeaderLine) + "\r\n" + body;
 }
 
 // For test messages.

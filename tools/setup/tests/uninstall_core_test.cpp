@@ -163,7 +163,7 @@ std::wstring installedFolder(const std::wstring& name) {
   CopyFileW((bin + L"uninstall.exe").c_str(), (dir + L"uninstall.exe").c_str(), FALSE);
   for (const wchar_t* dll : {L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"})
     CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
-  writeAll(dir + L"install.lst", "?folder=created\r\nTandrel.exe\r\nuninstall.exe\r\n");
+  writeAll(dir + L"install.lst", recordText("?folder=created\r\nTandrel.exe\r\nuninstall.exe\r\n"));
   ensureDirectory(dir + L"res");
   writeAll(dir + L"res\\skin.dat", "skin");
   return dir;

@@ -17,7 +17,7 @@ namespace {
 std::wstring productFolder(const std::wstring& name) {
   std::wstring dir = scratchFolder(name);
   writeAll(dir + L"Tandrel.exe", "MZ");
-  writeAll(dir + L"install.lst", "?folder=created\r\nTandrel.exe\r\n");
+  writeAll(dir + L"install.lst", recordText("?folder=created\r\nTandrel.exe\r\n"));
   return dir;
 }
 
@@ -146,8 +146,8 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
     ASSERT_TRUE(writeAll(dir + L"roomhost.dll.old", "old"));
     ASSERT_TRUE(writeAll(dir + L"uninstall.exe", "u"));
     ASSERT_TRUE(writeAll(dir + L"install.lst",
-                         "?folder=existing\r\nTandrel.exe\r\nroomhost.dll\r\n"
-                         "plugins\\voice.dll\r\nplugins\\\r\nuninstall.exe\r\n"));
+                         recordText("?folder=existing\r\nTandrel.exe\r\nroomhost.dll\r\n"
+                                    "plugins\\voice.dll\r\nplugins\\\r\nuninstall.exe\r\n")));
     ASSERT_TRUE(writeAll(dir + L"roomhost.dll", "r"));
     HANDLE client = startClient(dir);
     HANDLE editor = nullptr;
@@ -185,7 +185,12 @@ TEST(ProductFolder, Table) {
   std::wstring withClient = scratchFolder(L"pf_client");
   writeAll(withClient + L"Tandrel.exe", "MZ");
   std::wstring withManifest = scratchFolder(L"pf_manifest");
-  writeAll(withManifest + L"install.lst", "");
+  writeAll(withManifest + L"install.lst", recordText(""));
+  // A list of the user's own under the record's name, and the record of a format before it.
+  std::wstring withUserList = scratchFolder(L"pf_user_list");
+  writeAll(withUserList + L"install.lst", "notes.txt\r\nsrc\\main.c\r\n");
+  std::wstring withOlderRecord = scratchFolder(L"pf_older_record");
+  writeAll(withOlderRecord + L"install.lst", "?folder=created\r\nTandrel.exe\r\n");
   std::wstring empty = scratchFolder(L"pf_empty");
   std::wstring clientFolder = scratchFolder(L"pf_dir");
   ensureDirectory(clientFolder + L"Tandrel.exe");
@@ -201,6 +206,8 @@ TEST(ProductFolder, Table) {
       {withClient.substr(0, withClient.size() - 1), true},
       {upper(withClient), true},
       {withManifest, true},
+      {withUserList, false},
+      {withOlderRecord, false},
       {empty, false},
       {clientFolder, false},
       {withClient + L"missing\\", false},

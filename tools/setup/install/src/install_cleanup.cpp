@@ -20,7 +20,7 @@ void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>
   emptyDirectoryBelow(base, update);
   printLog(L"WQSetupCore::cleanUpFile, strUpdateCachePath=%ls", update.c_str());
   // A file of an earlier install only: a folder without a manifest may be the user's own.
-  if (GetFileAttributesW((installDir + kInstallManifestName).c_str()) != INVALID_FILE_ATTRIBUTES)
+  if (installRecordState(installDir) == InstallRecord::Product)
     DeleteFileW((installDir + L"oem.txt").c_str());
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (installDir + L"oem.txt").c_str());

@@ -27,6 +27,7 @@
 #include "qegui/QeSimpleItems.h"
 #include "qegui/QeTextDocument.h"
 #include "qegui/QeTimer.h"
+#include "setup/install_path.h"
 #include "setup/setup_control.h"
 #include "setup/setup_decompressor.h"
 #include "setup/setup_log.h"
@@ -454,7 +455,7 @@ void WQMainWindow::onNextClicked() {
   switch (currentPage_) {
     case LicencePage: {
       // A path the edit did not take whole is not the path on show: refuse it as well.
-      if (!pathWhole_ || !isValidInstallPath(setupPath_)) {
+      if (!pathWhole_ || !isAcceptedInstallFolder(setupPath_)) {
         _showPrompt(BadPath);
         return;
       }

@@ -73,7 +73,8 @@ void WQFileCleaner::execute() {
     terminatePathProcesses(path_, &items);
     printLog(L"Begin delete files, directory is %ls (the product's files only)", path_.c_str());
     items.push_back(L"uninstall.exe");
-    items.push_back(kInstallManifestName);
+    // A file of that name that is not the product's record is the user's.
+    if (installRecordState(path_) == InstallRecord::Product) items.push_back(kInstallManifestName);
     removeListedItems(path_, items, onFile);
   }
   printLog(L"End delete files.");
