@@ -92,6 +92,24 @@ TEST(SetupDecompressor, AUsersOwnListUnderTheRecordsNameIsNeitherReadNorOverwrit
   EXPECT_EQ(readAll(install + L"install.lst"), list);
 }
 
+TEST(SetupDecompressor, ARecordThatCannotBeWrittenFailsTheInstall) {
+  std::wstring install = scratchFolder(L"record_held");
+  useOwnTemp(L"record_held");
+  ASSERT_TRUE(writeInstallManifest(install, {L"Tandrel.exe"}));
+  // Readable, but held against any writer.
+  HANDLE held = CreateFileW((install + L"install.lst").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(false));
+  CloseHandle(held);
+  EXPECT_EQ(listener.finishes, 1);
+  EXPECT_FALSE(listener.result);
+}
+
 // "oem.txt" is a file of an earlier install: in a folder without an install manifest it may be
 // the user's own and stays.
 TEST(CleanUpFile, OemFileGoesOnlyFromAFolderAnEarlierInstallListed) {

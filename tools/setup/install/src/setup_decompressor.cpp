@@ -80,7 +80,13 @@ bool WQSetupDecompressor::decompress(const ICancelCheck* cancel) {
   CDiskOutputer out(installDir_, listener_, cancel);
   res = runExtraction(archive, out, cancel);
   if (res != SZ_OK) return false;
-  writeInstallManifest(installDir_, out.installedItems(), createdFolder_ || earlierCreated);
+  // Without its record the install could never be removed or replaced cleanly: a failed
+  // extraction, not a success.
+  if (!writeInstallManifest(installDir_, out.installedItems(), createdFolder_ || earlierCreated)) {
+    printLog(L"WQSetupDecompressor::_decompress, the install record of %ls cannot be written.",
+             installDir_.c_str());
+    return false;
+  }
   return true;
 }
 
