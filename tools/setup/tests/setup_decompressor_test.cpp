@@ -110,6 +110,36 @@ TEST(SetupDecompressor, ARecordThatCannotBeWrittenFailsTheInstall) {
   EXPECT_FALSE(listener.result);
 }
 
+// The payload's TEMP item comes after its install-folder items: held open, it fails the
+// extraction once those are written.
+TEST(SetupDecompressor, FailedExtractionLeavesNothingInTheFolderItCreated) {
+  const std::wstring install = scratchFolder(L"created_fail") + L"Tandrel\\";
+  const std::wstring temp = useOwnTemp(L"created_fail");
+  ASSERT_TRUE(writeAll(temp + L"tandrel_setup_tmp.txt", "held"));
+  HANDLE held = CreateFileW((temp + L"tandrel_setup_tmp.txt").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(ensureDirectory(install));
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install, true);
+  ASSERT_TRUE(worker.start(false));
+  CloseHandle(held);
+  EXPECT_FALSE(listener.result);
+  EXPECT_GT(listener.reports, 0);  // install-folder items were written before the failure
+  std::vector<std::wstring> left;
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((install + L"*").c_str(), &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0)
+      left.push_back(fd.cFileName);
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+  EXPECT_TRUE(left.empty()) << utf8(left.empty() ? L"" : left[0]);
+}
+
 // "oem.txt" is a file of an earlier install: in a folder without an install manifest it may be
 // the user's own and stays.
 TEST(CleanUpFile, OemFileGoesOnlyFromAFolderAnEarlierInstallListed) {
