@@ -370,9 +370,10 @@ public:
     names.push_back(name);
     counts.push_back(count);
   }
-  void onCleanFinish() override {
+  void onCleanFinish(bool complete) override {
     // The registrations are gone by the time the window hears of the end.
     keyGoneAtFinish = !keyExists(kUninstallKey);
+    completeAtFinish = complete;
     SetEvent(finished_);
   }
   bool waitFinish(DWORD ms) { return WaitForSingleObject(finished_, ms) == WAIT_OBJECT_0; }
@@ -382,6 +383,7 @@ public:
   std::vector<std::wstring> names;
   std::vector<int> counts;
   bool keyGoneAtFinish = false;
+  bool completeAtFinish = false;
 
 private:
   HANDLE finished_;
@@ -408,6 +410,7 @@ TEST(UninstallControl, WindowedDeleteShowsProgressThenRemovesRegistrationsBefore
   EXPECT_EQ(ui.names.size(), 8u);  // the uninstaller step and 7 files
   for (int c : ui.counts) EXPECT_EQ(c, 200);
   EXPECT_TRUE(ui.keyGoneAtFinish);
+  EXPECT_TRUE(ui.completeAtFinish);
   EXPECT_FALSE(runValueExists());
   EXPECT_FALSE(fileExists(install));
   EXPECT_EQ(readAll(L"C:\\netsh_record.txt"), expectedNetshLine(install));

@@ -181,6 +181,43 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
   }
 }
 
+// A product folder without a usable record (none, or a list of the user's under its name): the
+// payload's files go by name, everything else stays, and a product file that cannot be deleted
+// makes the run incomplete.
+TEST(UninstallCleaner, WithoutAUsableRecordThePayloadsFilesGoByName) {
+  struct Case {
+    const wchar_t* name;
+    const char* record;  // nullptr: none
+    bool heldFile;
+  } cases[] = {{L"no_record", nullptr, false},
+               {L"user_record", "thesis.doc\r\n", false},
+               {L"no_record_held", nullptr, true}};
+  const std::vector<const wchar_t*> product = {L"Tandrel.exe", L"roomhost.dll", L"vqnetwork.dll",
+                                               L"uninstall.exe", L"VersionInfos.txt"};
+  for (const Case& c : cases) {
+    std::wstring dir = scratchFolder(c.name);
+    for (const wchar_t* name : product) ASSERT_TRUE(writeAll(dir + name, "p"));
+    ASSERT_TRUE(writeAll(dir + L"thesis.doc", "mine"));
+    if (c.record) ASSERT_TRUE(writeAll(dir + L"install.lst", c.record));
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.heldFile)
+      held = CreateFileW((dir + L"vqnetwork.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+    WQFileCleaner cleaner;
+    cleaner.setPath(dir);
+    cleaner.runWorker(false);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_TRUE(cleaner.accepted()) << utf8(c.name);
+    for (const wchar_t* name : product) {
+      const bool stays = c.heldFile && std::wstring(name) == L"vqnetwork.dll";
+      EXPECT_EQ(fileExists(dir + name), stays) << utf8(c.name) << " " << utf8(name);
+    }
+    EXPECT_EQ(readAll(dir + L"thesis.doc"), "mine") << utf8(c.name);
+    if (c.record) EXPECT_EQ(readAll(dir + L"install.lst"), c.record) << utf8(c.name);
+    EXPECT_EQ(cleaner.complete(), !c.heldFile) << utf8(c.name);
+  }
+}
+
 TEST(ProductFolder, Table) {
   std::wstring withClient = scratchFolder(L"pf_client");
   writeAll(withClient + L"Tandrel.exe", "MZ");

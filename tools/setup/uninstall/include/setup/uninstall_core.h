@@ -26,6 +26,8 @@ public:
   void startClean(bool async);
   // False when the last clean refused its folder.
   bool cleanAccepted() const { return cleaner_->accepted(); }
+  // False when the last clean left some of the product's files.
+  bool cleanComplete() const { return cleaner_->complete(); }
 
   // The program copied as the temporary uninstaller; the running program unless set (tests).
   void setProgramPath(const std::wstring& program) { program_ = program; }
