@@ -18,7 +18,8 @@ std::wstring specialFolder(int csidl);
 std::wstring userDataBase();
 // base + "ZAVire\Tandrel\" (not created).
 std::wstring productDataFolder(const std::wstring& base);
-// %APPDATA%\ZAVire\Tandrel\ with a trailing backslash, created on every call.
+// %APPDATA%\ZAVire\Tandrel\ with a trailing backslash, created on every call (never through a
+// link on its way).
 std::wstring productDataPath();
 // productDataPath + "setup\" + pathDigest(installDir) + "\", created on every call.
 std::wstring setupCachePath(const std::wstring& installDir);
