@@ -213,7 +213,9 @@ TEST(UninstallCleaner, WithoutAUsableRecordThePayloadsFilesGoByName) {
       EXPECT_EQ(fileExists(dir + name), stays) << utf8(c.name) << " " << utf8(name);
     }
     EXPECT_EQ(readAll(dir + L"thesis.doc"), "mine") << utf8(c.name);
-    if (c.record) EXPECT_EQ(readAll(dir + L"install.lst"), c.record) << utf8(c.name);
+    if (c.record) {
+      EXPECT_EQ(readAll(dir + L"install.lst"), c.record) << utf8(c.name);
+    }
     EXPECT_EQ(cleaner.complete(), !c.heldFile) << utf8(c.name);
   }
 }

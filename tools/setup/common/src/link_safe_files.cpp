@@ -62,6 +62,7 @@ void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile) {
 
 bool reachedWithoutLink(const std::wstring& base, const std::wstring& path) {
   const std::wstring root = withBackslash(base);
+  if (!root.empty() && compareNoCase(withBackslash(path), root) == 0) return true;
   if (root.empty() || path.size() < root.size() ||
       compareNoCase(path.substr(0, root.size()), root) != 0)
     return false;
