@@ -227,6 +227,10 @@ void WQMainWindow::_buildLicencePage() {
   agreementBox_->textItem()->setFont(setupFont(0, kGrey));
   agreementBox_->textItem()->anchors()->setVerticalCenterOffset(1);
   agreementBox_->adjustSize();
+  // Its height is its content's too (the taller of the mark and the caption), so that the link
+  // placed at its top + 1 shares the caption's line.
+  agreementBox_->setHeight(std::fmax(agreementBox_->iconItem()->rect().height,
+                                     agreementBox_->textItem()->rect().height));
   anchorLine(agreementBox_, L::kLeft, p, L::kLeft, 30);
   anchorLine(agreementBox_, L::kBottom, p, L::kBottom, 20);
   agreementBox_->signalDispatch()->connect(QeCheckBoxEvent::staticMetaClass(), this,
