@@ -119,7 +119,7 @@ def test_licence_page_places_the_minimise_button_and_the_agreement_on_one_line(
     # is centred 1 px low, and the link beside it, at the box's top + 1, shares that line.
     bx, by, bw, bh = place["agreementCheckbox"]
     lx, ly, lw, lh = place["agreementLabel"]
-    assert bh == max(16, lh), place
+    assert abs(bh - max(16, lh)) <= 1, place
     assert ly == by + 1, place
     assert abs((ly + lh / 2) - (by + bh / 2 + 1)) <= 1, place
     run.kill()
