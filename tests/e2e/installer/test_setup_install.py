@@ -29,8 +29,8 @@ def test_silent_install_writes_the_payload_registers_and_starts_a_client_that_lo
     # The manifest lists the payload; the folder was there before (it held server.ini).
     with open(os.path.join(folder, "install.lst"), "rb") as f:
         manifest = f.read().decode("utf-8").split("\r\n")
-    assert manifest[0] == "?folder=existing"
-    assert sorted(line for line in manifest[1:] if line) == sorted(os.listdir(payload))
+    assert manifest[:2] == ["?Tandrel install record 1", "?folder=existing"]
+    assert sorted(line for line in manifest[2:] if line) == sorted(os.listdir(payload))
 
     assert_install_registered(prefix, INSTALL)
 

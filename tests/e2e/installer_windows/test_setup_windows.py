@@ -65,6 +65,26 @@ def test_second_windowed_installer_says_the_first_runs_and_the_first_reaches_its
     assert first.running()
 
 
+def test_licence_page_places_the_minimise_button_and_the_agreement_on_one_line(
+        prefix, bin_dir, ui):
+    run = start_windowed(prefix, bin_dir, ui)
+    place = {name: ui.acc_get(name, root=MAIN, pid=run.pid)["location"]
+             for name in ("closeButton", "minimumButton", "agreementCheckbox", "agreementLabel")}
+    # The minimise button: the close button's size, 6 px left of it, on its top.
+    cx, cy, cw, ch = place["closeButton"]
+    mx, my, mw, mh = place["minimumButton"]
+    assert (mw, mh) == (cw, ch) == (28, 24), place
+    assert (mx + mw, my) == (cx - 6, cy), place
+    # The check box is as tall as its 16 px mark or its caption, whichever is taller; its caption
+    # is centred 1 px low, and the link beside it, at the box's top + 1, shares that line.
+    bx, by, bw, bh = place["agreementCheckbox"]
+    lx, ly, lw, lh = place["agreementLabel"]
+    assert abs(bh - max(16, lh)) <= 1, place
+    assert ly == by + 1, place
+    assert abs((ly + lh / 2) - (by + bh / 2 + 1)) <= 1, place
+    run.kill()
+
+
 def test_licence_page_refuses_a_cleared_agreement_a_bad_folder_and_too_little_space(
         prefix, bin_dir, ui, tmp_path):
     run = start_windowed(prefix, bin_dir, ui)

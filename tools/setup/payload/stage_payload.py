@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Stages the installer's payload from an explicit list of files and packs it with 7zz.
 
-    stage_payload.py OUT_DIR ARCH 7ZZ STRIP FILE...
+    stage_payload.py OUT_DIR VERSION_INFOS ARCH 7ZZ STRIP FILE...
 
-Every file lands at the archive root beside a generated VersionInfos.txt. Every program and
+Every file lands at the archive root beside a generated text named VERSION_INFOS
+(VersionInfos.txt; the build names it once, for the uninstaller's list of payload names too). Every program and
 library must be an image for ARCH (i686 or x86_64): a payload never carries the other target's
 files; the staged copies lose their debugging sections (STRIP --strip-debug), as shipped files
 do. Writes OUT_DIR/bin.7z: LZMA2 with a 16 MiB dictionary, solid, 7zz's x86 filter chosen for
@@ -22,12 +23,12 @@ VERSION_INFOS = "\ufeff1.0\r\n岚铃助手\r\n".encode("utf-8")
 
 
 def main():
-    out, arch, sevenzip, strip, files = (sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4],
-                                         sys.argv[5:])
+    out, version_infos, arch, sevenzip, strip, files = (sys.argv[1], sys.argv[2], sys.argv[3],
+                                                        sys.argv[4], sys.argv[5], sys.argv[6:])
     stage = os.path.join(out, "stage")
     shutil.rmtree(stage, ignore_errors=True)
     os.makedirs(stage)
-    names = ["VersionInfos.txt"]
+    names = [version_infos]
     with open(os.path.join(stage, names[0]), "wb") as f:
         f.write(VERSION_INFOS)
     for path in files:

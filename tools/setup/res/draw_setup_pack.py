@@ -50,6 +50,8 @@ def button(width, height, top, bottom, edge, radius=3):
 
 
 def glyph(kind, width, height, ink, back):
+    # Every pixel has its four bytes: a colour given without alpha is opaque.
+    ink, back = (c if len(c) == 4 else rgba(c) for c in (ink, back))
     return qepack.encode(width, height, qepack.glyph_pixel(kind, width, height, ink, back))
 
 

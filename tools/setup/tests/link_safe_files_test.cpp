@@ -73,4 +73,25 @@ TEST(EmptyDirectory, DoesNotFollowSymbolicLinksIntoTheirTarget) {
   EXPECT_FALSE(fileExists(base + L"tree\\sub\\a.txt"));
 }
 
+// The same fixture: tree\link_top and tree\sub\link_to_victim are links, tree\sub is not.
+TEST(ReachedWithoutLink, RefusesALinkAtThePathOrOnItsWayBelowTheBase) {
+  const std::wstring tree = L"C:\\setup_links\\tree";
+  struct { std::wstring base; std::wstring path; bool reached; } cases[] = {
+      {tree, tree + L"\\sub\\a.txt", true},
+      {tree + L"\\", tree + L"\\sub\\not yet\\there", true},
+      {tree, tree, true},
+      {tree, tree + L"\\link_top", false},
+      {tree, tree + L"\\link_top\\precious.txt", false},
+      {tree, tree + L"/sub/link_to_victim/precious.txt", false},
+      {L"C:\\SETUP_LINKS\\", tree + L"\\link_top\\", false},
+      // The base itself is the caller's to trust; a path outside it is never reached.
+      {tree + L"\\link_top", tree + L"\\link_top\\precious.txt", true},
+      {tree + L"\\sub", tree + L"\\subway\\x", false},
+      {L"", tree, false},
+  };
+  for (auto& c : cases)
+    EXPECT_EQ(reachedWithoutLink(c.base, c.path), c.reached)
+        << utf8(c.base) << " -> " << utf8(c.path);
+}
+
 }  // namespace

@@ -34,3 +34,32 @@ for roaming in "$prefix"/drive_c/users/*/AppData/Roaming; do
   rm -rf "$cache/linked"
   ln -s "$base/victim" "$cache/linked"
 done
+
+# Links planted in the per-user data folder, each aimed at a folder of files that must stay:
+#   cache_self:  setup\<digest>\temp, setup\<digest>\updatefiles and update\<digest> are links;
+#   cache_above: setup\<digest> itself is a link (to a folder holding temp, updatefiles and
+#                ProductInfo.txt).
+victims() { for f in "$@"; do mkdir -p "$(dirname "$f")"; echo keep > "$f"; done; }
+rm -rf "$base/victim_self" "$base/victim_above"
+victims "$base/victim_self/t/keep.txt" "$base/victim_self/f/keep.txt" \
+        "$base/victim_self/u/keep.txt" "$base/victim_above/temp/keep.txt" \
+        "$base/victim_above/updatefiles/keep.txt" "$base/victim_above/ProductInfo.txt"
+self=$(printf '%s' 'c:\setup_links\cache_self' | md5sum | cut -c1-32)
+above=$(printf '%s' 'c:\setup_links\cache_above' | md5sum | cut -c1-32)
+for roaming in "$prefix"/drive_c/users/*/AppData/Roaming; do
+  [ -d "$roaming" ] || continue
+  data="$roaming/ZAVire/Tandrel"
+  rm -rf "$data/setup/$self" "$data/setup/$above" "$data/update/$self"
+  mkdir -p "$data/setup/$self" "$data/update"
+  ln -s "$base/victim_self/t" "$data/setup/$self/temp"
+  ln -s "$base/victim_self/f" "$data/setup/$self/updatefiles"
+  ln -s "$base/victim_self/u" "$data/update/$self"
+  ln -s "$base/victim_above" "$data/setup/$above"
+done
+
+# Data folders for the log file's tests (C:\setup_links\log_self\ and log_above\ stand for
+# %APPDATA%): its own folder "setup" is a link, or "ZAVire" above it is.
+victims "$base/victim_log/setupV2.log" "$base/victim_log_above/Tandrel/setup/setupV2.log"
+mkdir -p "$base/log_self/ZAVire/Tandrel" "$base/log_above"
+ln -s "$base/victim_log" "$base/log_self/ZAVire/Tandrel/setup"
+ln -s "$base/victim_log_above" "$base/log_above/ZAVire"

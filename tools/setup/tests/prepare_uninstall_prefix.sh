@@ -11,7 +11,17 @@ rm -rf "$base"
 mkdir -p "$base/victim" "$base/install/sub"
 echo keep > "$base/victim/precious.txt"
 echo product > "$base/install/Tandrel.exe"
-printf '?folder=created\r\nTandrel.exe\r\n' > "$base/install/install.lst"
+printf '?Tandrel install record 1\r\n?folder=created\r\nTandrel.exe\r\n' > "$base/install/install.lst"
 echo x > "$base/install/sub/a.txt"
 ln -s "$base/victim" "$base/install/link_top"
 ln -s "$base/victim" "$base/install/sub/link_nested"
+
+# Data folders for the first stage's tests (C:\uninstall_links\data_self\ and data_above\ stand
+# for %APPDATA%): its copies' folder "setup\uninstall" is a link, or "Tandrel" above it is.
+for f in "$base/victim_copies/old/keep.txt" "$base/victim_data/setup/uninstall/old/keep.txt"; do
+  mkdir -p "$(dirname "$f")"
+  echo keep > "$f"
+done
+mkdir -p "$base/data_self/ZAVire/Tandrel/setup" "$base/data_above/ZAVire"
+ln -s "$base/victim_copies" "$base/data_self/ZAVire/Tandrel/setup/uninstall"
+ln -s "$base/victim_data" "$base/data_above/ZAVire/Tandrel"

@@ -94,7 +94,11 @@ TEST(SetupCheck, AnotherHolderOrAMutexThatCannotBeHadCountsAsAnotherInstaller) {
 TEST(SilentSetup, ExitCodesOfAnotherInstallerARejectedFolderAndAMissingPayload) {
   const std::wstring folder = scratchFolder(L"silent_codes");
   ASSERT_TRUE(writeAll(folder + L"Tandrel.exe", "earlier"));
-  ASSERT_TRUE(writeAll(folder + L"install.lst", "?folder=created\r\nTandrel.exe\r\n"));
+  ASSERT_TRUE(writeAll(folder + L"install.lst", recordText("?folder=created\r\nTandrel.exe\r\n")));
+  // A folder of the user's that holds a list of its own under the install record's name.
+  const std::wstring userFolder = scratchFolder(L"silent_user_list");
+  ASSERT_TRUE(writeAll(userFolder + L"notes.txt", "mine"));
+  ASSERT_TRUE(writeAll(userFolder + L"install.lst", "notes.txt\r\n"));
   const std::wstring held = uniqueMutexName(L"held");
   HANDLE other = CreateMutexW(nullptr, FALSE, held.c_str());
   ASSERT_NE(other, nullptr);
@@ -105,6 +109,8 @@ TEST(SilentSetup, ExitCodesOfAnotherInstallerARejectedFolderAndAMissingPayload) 
       {held, L"jzsetup.exe -silence \"" + folder + L"\"", kSetupExitAnotherSetup},
       {uniqueMutexName(L"q"), L"jzsetup.exe -silence Q:\\unmapped\\x", kSetupExitBadFolder},
       {uniqueMutexName(L"bad"), L"jzsetup.exe -silence \"C:\\a?b\"", kSetupExitBadFolder},
+      {uniqueMutexName(L"userlist"), L"jzsetup.exe -silence \"" + userFolder + L"\"",
+       kSetupExitBadFolder},
       // This test program carries no payload.
       {uniqueMutexName(L"nopayload"), L"jzsetup.exe -silence \"" + folder + L"\"",
        kSetupExitExtractFailed},
@@ -117,6 +123,8 @@ TEST(SilentSetup, ExitCodesOfAnotherInstallerARejectedFolderAndAMissingPayload) 
     EXPECT_EQ(control.exitCode(), c.code);
     EXPECT_EQ(readAll(folder + L"Tandrel.exe"), "earlier");
   }
+  EXPECT_EQ(readAll(userFolder + L"notes.txt"), "mine");
+  EXPECT_EQ(readAll(userFolder + L"install.lst"), "notes.txt\r\n");
   CloseHandle(other);
   MSG msg;
   while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

@@ -6,6 +6,7 @@
 #include "setup/install_cleanup.h"
 #include "setup/install_manifest.h"
 #include "setup/setup_decompressor.h"
+#include "setup/setup_log.h"
 #include "test_util.h"
 
 namespace {
@@ -68,6 +69,77 @@ TEST(SetupDecompressor, ReplacesTheProductsEarlierFilesAndKeepsForeignOnes) {
   EXPECT_FALSE(contains(manifest, L"old_product.dll"));
 }
 
+// A folder of the user's holding a list of its own under the record's name (no first line
+// marking it as the product's): the list is neither read nor overwritten, so what it names
+// stays, and the install fails rather than end without its record.
+TEST(SetupDecompressor, AUsersOwnListUnderTheRecordsNameIsNeitherReadNorOverwritten) {
+  std::wstring install = scratchFolder(L"user_list");
+  useOwnTemp(L"user_list");
+  ensureDirectory(install + L"src");
+  ASSERT_TRUE(writeAll(install + L"notes.txt", "notes"));
+  ASSERT_TRUE(writeAll(install + L"src\\main.c", "int main;"));
+  const std::string list = "notes.txt\r\nsrc\\main.c\r\n";
+  ASSERT_TRUE(writeAll(install + L"install.lst", list));
+  EXPECT_EQ(installRecordState(install), InstallRecord::Foreign);
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(false));
+  EXPECT_FALSE(listener.result);
+  EXPECT_EQ(readAll(install + L"notes.txt"), "notes");
+  EXPECT_EQ(readAll(install + L"src\\main.c"), "int main;");
+  EXPECT_EQ(readAll(install + L"install.lst"), list);
+}
+
+TEST(SetupDecompressor, ARecordThatCannotBeWrittenFailsTheInstall) {
+  std::wstring install = scratchFolder(L"record_held");
+  useOwnTemp(L"record_held");
+  ASSERT_TRUE(writeInstallManifest(install, {L"Tandrel.exe"}));
+  // Readable, but held against any writer.
+  HANDLE held = CreateFileW((install + L"install.lst").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install);
+  ASSERT_TRUE(worker.start(false));
+  CloseHandle(held);
+  EXPECT_EQ(listener.finishes, 1);
+  EXPECT_FALSE(listener.result);
+}
+
+// The payload's TEMP item comes after its install-folder items: held open, it fails the
+// extraction once those are written.
+TEST(SetupDecompressor, FailedExtractionLeavesNothingInTheFolderItCreated) {
+  const std::wstring install = scratchFolder(L"created_fail") + L"Tandrel\\";
+  const std::wstring temp = useOwnTemp(L"created_fail");
+  ASSERT_TRUE(writeAll(temp + L"tandrel_setup_tmp.txt", "held"));
+  HANDLE held = CreateFileW((temp + L"tandrel_setup_tmp.txt").c_str(), GENERIC_READ, 0, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(ensureDirectory(install));
+  WQSetupDecompressor worker;
+  FinishListener listener;
+  worker.setListener(&listener);
+  worker.setInstallDir(install, true);
+  ASSERT_TRUE(worker.start(false));
+  CloseHandle(held);
+  EXPECT_FALSE(listener.result);
+  EXPECT_GT(listener.reports, 0);  // install-folder items were written before the failure
+  std::vector<std::wstring> left;
+  WIN32_FIND_DATAW fd;
+  HANDLE find = FindFirstFileW((install + L"*").c_str(), &fd);
+  ASSERT_NE(find, INVALID_HANDLE_VALUE);
+  do {
+    if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0)
+      left.push_back(fd.cFileName);
+  } while (FindNextFileW(find, &fd));
+  FindClose(find);
+  EXPECT_TRUE(left.empty()) << utf8(left.empty() ? L"" : left[0]);
+}
+
 // "oem.txt" is a file of an earlier install: in a folder without an install manifest it may be
 // the user's own and stays.
 TEST(CleanUpFile, OemFileGoesOnlyFromAFolderAnEarlierInstallListed) {
@@ -78,6 +150,35 @@ TEST(CleanUpFile, OemFileGoesOnlyFromAFolderAnEarlierInstallListed) {
     if (earlierInstall) ASSERT_TRUE(writeInstallManifest(install, {L"Tandrel.exe"}));
     cleanUpFile(install, {L"Tandrel.exe"});
     EXPECT_EQ(fileExists(install + L"oem.txt"), !earlierInstall) << earlierInstall;
+  }
+}
+
+// The fixture planted links in the per-user data folder for these two install folders: at the
+// cache folders themselves (temp, updatefiles, update\<digest>), and at setup\<digest> above
+// them. What they point at stays whole.
+TEST(CleanUpFile, NeverEmptiesOrDeletesThroughALinkInTheDataFolder) {
+  useOwnTemp(L"cache_links");
+  const std::wstring links = L"C:\\setup_links\\";
+  struct {
+    const wchar_t* install;
+    const wchar_t* planted;  // below the per-user data folder
+    std::vector<const wchar_t*> kept;
+  } cases[] = {
+      {L"cache_self", L"setup\\%ls\\temp",
+       {L"victim_self\\t\\keep.txt", L"victim_self\\f\\keep.txt", L"victim_self\\u\\keep.txt"}},
+      {L"cache_above", L"setup\\%ls",
+       {L"victim_above\\temp\\keep.txt", L"victim_above\\updatefiles\\keep.txt",
+        L"victim_above\\ProductInfo.txt"}},
+  };
+  for (auto& c : cases) {
+    const std::wstring install = links + c.install + L"\\";
+    const std::wstring planted =
+        productDataPath() + formatWide(c.planted, pathDigest(install).c_str());
+    ASSERT_TRUE(isLinkAttributes(GetFileAttributesW(planted.c_str())))
+        << "prefix fixture missing: " << utf8(planted);
+    cleanUpFile(install, {L"Tandrel.exe"});
+    for (const wchar_t* kept : c.kept)
+      EXPECT_EQ(readAll(links + kept), "keep\n") << utf8(c.install) << " " << utf8(kept);
   }
 }
 

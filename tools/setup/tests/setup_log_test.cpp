@@ -105,4 +105,26 @@ TEST(SetupLog, ProcessLogLivesInTheProductSetupFolder) {
   EXPECT_NE(text.find(L"] probe 行\r\n"), std::wstring::npos);
 }
 
+// The fixture made C:\setup_links\log_self\ and log_above\ stand for the user's %APPDATA%: in
+// the first the log's own folder (ZAVire\Tandrel\setup) is a link, in the second ZAVire above
+// it is. The log file the links reach stays as it was, and no line goes anywhere.
+TEST(SetupLog, NeverWritesThroughALinkBelowTheDataFolder) {
+  const std::wstring links = L"C:\\setup_links\\";
+  struct { const wchar_t* base; const wchar_t* planted; const wchar_t* reached; } cases[] = {
+      {L"log_self\\", L"ZAVire\\Tandrel\\setup", L"victim_log\\setupV2.log"},
+      {L"log_above\\", L"ZAVire", L"victim_log_above\\Tandrel\\setup\\setupV2.log"},
+  };
+  for (auto& c : cases) {
+    const std::wstring base = links + c.base;
+    ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((base + c.planted).c_str())))
+        << "prefix fixture missing: " << utf8(base + c.planted);
+    {
+      SetupLogFile log(productDataFolder(base) + L"setup\\", base);
+      log.setFileName(L"setupV2.log");
+      log.writeLine(L"through the link");
+    }
+    EXPECT_EQ(readAll(links + c.reached), "keep\n") << utf8(c.base);
+  }
+}
+
 }  // namespace

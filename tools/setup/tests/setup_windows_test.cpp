@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +15,7 @@
 
 #include "qegui/QeApplication.h"
 #include "qegui/QeCheckBox.h"
+#include "qegui/QeImage.h"
 #include "qegui/QeLabel.h"
 #include "qegui/QeMessageBox.h"
 #include "qegui/QeProgressBar.h"
@@ -26,6 +29,10 @@
 #include "setup/setup_ui.h"
 #include "setup_pictures.h"
 #include "test_util.h"
+
+// The setup pack as compiled in (setup_pictures.cpp).
+extern const int setupPackCount;
+extern const char* const setupPackNames[];
 
 namespace {
 
@@ -310,6 +317,39 @@ TEST_F(SetupWindows, FinishWithTheBoxClearedOnlyRemovesTheRunValue) {
   EXPECT_EQ(control.calls, (std::vector<std::wstring>{L"setAutoRun off"}));
 }
 
+// A picture whose pixel data falls short does not load and leaves its button 0 x 0.
+TEST_F(SetupWindows, EveryPictureOfTheSetupPackLoadsWhole) {
+  ASSERT_EQ(setupPackCount, 31);
+  for (int i = 0; i < setupPackCount; ++i) {
+    const std::wstring name = toWideChar(setupPackNames[i], -1, CP_UTF8);
+    const QeImage image = loadImage(QeUrl(QeString((L"dll:///" + name).c_str())));
+    EXPECT_GT(image.size().width, 0) << setupPackNames[i];
+    EXPECT_GT(image.size().height, 0) << setupPackNames[i];
+  }
+}
+
+// Places in the window as the items have them after the layout.
+TEST_F(SetupWindows, MinimiseButtonSitsLeftOfCloseAndTheAgreementTextsShareALine) {
+  openMain(folder + L"app");
+  settle();
+  auto at = [](QeGraphicsItem* item) { return item->mapToScene(QePointF(0, 0)); };
+  QePushButton* close = window->closeButton();
+  QePushButton* minimise = window->minimumButton();
+  EXPECT_EQ(minimise->rect().width, 28);
+  EXPECT_EQ(minimise->rect().height, 24);
+  EXPECT_EQ(at(minimise).x + minimise->rect().width, at(close).x - 6);
+  EXPECT_EQ(at(minimise).y, at(close).y);
+  QeCheckBox* box = window->agreementBox();
+  const double content =
+      std::max(box->iconItem()->rect().height, box->textItem()->rect().height);
+  EXPECT_EQ(box->rect().height, content);
+  QeGraphicsSimpleTextItem* caption = box->textItem();
+  QeGraphicsSimpleTextItem* link = window->agreementLabel()->textItem();
+  const double captionMiddle = at(caption).y + caption->rect().height / 2;
+  const double linkMiddle = at(link).y + link->rect().height / 2;
+  EXPECT_LE(std::abs(captionMiddle - linkMiddle), 1.0) << captionMiddle << " " << linkMiddle;
+}
+
 TEST_F(SetupWindows, AgreementClearedDisablesInstallAndEnterDoesNothing) {
   openMain(folder + L"app");
   window->focusInstallButton();
@@ -339,12 +379,18 @@ TEST_F(SetupWindows, EnterOnTheInstallingPageDoesNotSkipToTheFinishPage) {
 }
 
 TEST_F(SetupWindows, BadFolderGivesPromptZeroAndStaysOnTheLicencePage) {
-  for (const wchar_t* path : {L"C:\\a?b\\Tandrel", L"C:\\a<b", L"C:\\x:y", L"C:\\   \\z"}) {
+  // A folder holding a list of the user's own under the install record's name is refused too.
+  // A folder of its own: the cases run as parallel processes, each emptying the shared one.
+  const std::wstring userList = scratchFolder(L"windows user list");
+  ASSERT_TRUE(writeAll(userList + L"install.lst", "notes.txt\r\n"));
+  for (const std::wstring& path : {std::wstring(L"C:\\a?b\\Tandrel"), std::wstring(L"C:\\a<b"),
+                                   std::wstring(L"C:\\x:y"), std::wstring(L"C:\\   \\z"),
+                                   userList}) {
     openMain(path);
     window->onNextClicked();
-    EXPECT_EQ(promptText(), kBadPathText) << path;
-    EXPECT_EQ(window->currentPage(), WQMainWindow::LicencePage) << path;
-    EXPECT_TRUE(control.calls.empty()) << path;
+    EXPECT_EQ(promptText(), kBadPathText) << utf8(path);
+    EXPECT_EQ(window->currentPage(), WQMainWindow::LicencePage) << utf8(path);
+    EXPECT_TRUE(control.calls.empty()) << utf8(path);
     delete window;
     window = nullptr;
   }

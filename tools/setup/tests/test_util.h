@@ -6,6 +6,7 @@
 #include <string>
 
 #include "process_start.h"
+#include "setup/install_manifest.h"
 #include "setup/link_safe_files.h"
 #include "setup/setup_paths.h"
 
@@ -17,6 +18,14 @@ inline std::wstring scratchFolder(const std::wstring& name) {
   ensureDirectory(dir);
   return dir;
 }
+
+// The text of the product's install record: its first line, then body.
+inline std::string recordText(const std::string& body) {
+  return std::string(kManifestHeaderLine) + "\r\n" + body;
+}
+
+// For test messages.
+inline std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
 
 inline std::string readAll(const std::wstring& path) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE |

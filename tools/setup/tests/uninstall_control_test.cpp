@@ -6,7 +6,6 @@
 
 namespace {
 
-std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
 
 TEST(SplitCommandLine, BlanksTabsLineEndsAndEqualsSeparateQuotesGroup) {
   struct { const wchar_t* in; std::vector<std::wstring> out; } cases[] = {

@@ -18,7 +18,6 @@
 
 namespace {
 
-std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
 
 std::wstring binFolder() {
   wchar_t exe[MAX_PATH] = {};
@@ -164,7 +163,7 @@ std::wstring installedFolder(const std::wstring& name) {
   CopyFileW((bin + L"uninstall.exe").c_str(), (dir + L"uninstall.exe").c_str(), FALSE);
   for (const wchar_t* dll : {L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"})
     CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
-  writeAll(dir + L"install.lst", "?folder=created\r\nTandrel.exe\r\nuninstall.exe\r\n");
+  writeAll(dir + L"install.lst", recordText("?folder=created\r\nTandrel.exe\r\nuninstall.exe\r\n"));
   ensureDirectory(dir + L"res");
   writeAll(dir + L"res\\skin.dat", "skin");
   return dir;
@@ -225,6 +224,35 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   EXPECT_EQ(folders[0].size(), 38u);
   EXPECT_EQ(folders[0].front(), L'{');
   EXPECT_FALSE(fileExists(first));
+}
+
+// The fixture made C:\uninstall_links\data_self\ and data_above\ stand for the user's
+// %APPDATA%: in the first the copies' folder (ZAVire\Tandrel\setup\uninstall) is a link, in
+// the second Tandrel above it is. Nothing is emptied or written through them, and no copy runs.
+TEST(UninstallCore, PrepareNeitherEmptiesNorCopiesThroughALinkInTheDataFolder) {
+  const std::wstring links = L"C:\\uninstall_links\\";
+  struct { const wchar_t* base; const wchar_t* planted; const wchar_t* victim; } cases[] = {
+      {L"data_self\\", L"ZAVire\\Tandrel\\setup\\uninstall", L"victim_copies\\"},
+      {L"data_above\\", L"ZAVire\\Tandrel", L"victim_data\\setup\\uninstall\\"},
+  };
+  std::wstring install = scratchFolder(L"prepare through link");
+  for (auto& c : cases) {
+    const std::wstring base = links + c.base;
+    ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((base + c.planted).c_str())))
+        << "prefix fixture missing: " << utf8(base + c.planted);
+    WQUninstallCore core(nullptr);
+    core.setPath(install);
+    core.setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+    core.setDataBase(base);
+    std::wstring copy;
+    EXPECT_FALSE(core.prepareUninstall(&copy)) << utf8(c.base);
+    const std::wstring victim = links + c.victim;
+    EXPECT_EQ(readAll(victim + L"old\\keep.txt"), "keep\n") << utf8(c.base);
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((victim + L"{*").c_str(), &fd);
+    EXPECT_EQ(find, INVALID_HANDLE_VALUE) << "a copy's folder went through " << utf8(c.base);
+    if (find != INVALID_HANDLE_VALUE) FindClose(find);
+  }
 }
 
 TEST(UninstallCore, RegistryRemovalKeepsAProductKeyThatHasASubKey) {
@@ -342,9 +370,10 @@ public:
     names.push_back(name);
     counts.push_back(count);
   }
-  void onCleanFinish() override {
+  void onCleanFinish(bool complete) override {
     // The registrations are gone by the time the window hears of the end.
     keyGoneAtFinish = !keyExists(kUninstallKey);
+    completeAtFinish = complete;
     SetEvent(finished_);
   }
   bool waitFinish(DWORD ms) { return WaitForSingleObject(finished_, ms) == WAIT_OBJECT_0; }
@@ -354,6 +383,7 @@ public:
   std::vector<std::wstring> names;
   std::vector<int> counts;
   bool keyGoneAtFinish = false;
+  bool completeAtFinish = false;
 
 private:
   HANDLE finished_;
@@ -380,6 +410,7 @@ TEST(UninstallControl, WindowedDeleteShowsProgressThenRemovesRegistrationsBefore
   EXPECT_EQ(ui.names.size(), 8u);  // the uninstaller step and 7 files
   for (int c : ui.counts) EXPECT_EQ(c, 200);
   EXPECT_TRUE(ui.keyGoneAtFinish);
+  EXPECT_TRUE(ui.completeAtFinish);
   EXPECT_FALSE(runValueExists());
   EXPECT_FALSE(fileExists(install));
   EXPECT_EQ(readAll(L"C:\\netsh_record.txt"), expectedNetshLine(install));

@@ -45,7 +45,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 1; i <= 7; ++i)
       ui.onProgress(L"C:\\Program Files\\ZAVire\\Tandrel\\file" + std::to_wstring(i) + L".dll",
                     i, 200);
-    ui.onCleanFinish();
+    ui.onCleanFinish(true);
     shown = ui.mainWindow()->winId();
   } else {
     return 2;

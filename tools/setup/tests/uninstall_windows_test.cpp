@@ -304,7 +304,7 @@ TEST_F(UninstallWindows, FinishFlushesAnOddPathFillsTheBarAndShowsTheFinishPage)
   WQMainWindow* w = showMain();
   report(1, 3);
   ASSERT_EQ(w->fileColumn()->children().size(), 1);
-  ui->onCleanFinish();
+  ui->onCleanFinish(true);
   settle(w);
   const auto& items = w->fileColumn()->children();
   ASSERT_EQ(items.size(), 2);
@@ -316,9 +316,18 @@ TEST_F(UninstallWindows, FinishFlushesAnOddPathFillsTheBarAndShowsTheFinishPage)
   EXPECT_TRUE(w->finishPage()->isVisible());
   EXPECT_TRUE(w->closeButton()->isEnabled());
   EXPECT_EQ(text(w->finishButton()->textItem()), L"完成");
+  EXPECT_EQ(text(w->finishTitle()), L"卸载已完成！");
   // Further ticks change nothing.
   QeTimerService::instance().fire(w->timer()->id());
   EXPECT_EQ(w->progressBar()->value, 1.0);
+}
+
+TEST_F(UninstallWindows, AFinishWithProductFilesLeftNeverSaysTheRemovalIsDone) {
+  WQMainWindow* w = showMain();
+  ui->onCleanFinish(false);
+  settle(w);
+  EXPECT_TRUE(w->finishPage()->isVisible());
+  EXPECT_EQ(text(w->finishTitle()), L"部分文件未能删除！");
 }
 
 TEST_F(UninstallWindows, TheCloseButtonWorksOnlyOnTheFinishPageAndFinishEndsTheLoop) {
@@ -330,7 +339,7 @@ TEST_F(UninstallWindows, TheCloseButtonWorksOnlyOnTheFinishPageAndFinishEndsTheL
     click(hwnd, w->closeButton());
     settle(w);
     ASSERT_TRUE(IsWindow(hwnd)) << "closed while deleting";
-    ui->onCleanFinish();
+    ui->onCleanFinish(true);
     settle(w);
     click(hwnd, viaFinishButton ? static_cast<QeGraphicsItem*>(w->finishButton())
                                 : w->closeButton());

@@ -11,14 +11,13 @@
 
 namespace {
 
-std::string utf8(const std::wstring& s) { return toMultiByte(s.c_str(), -1, CP_UTF8); }
 
 // A folder the installer created for the product: its client program file and the install
 // manifest saying so.
 std::wstring productFolder(const std::wstring& name) {
   std::wstring dir = scratchFolder(name);
   writeAll(dir + L"Tandrel.exe", "MZ");
-  writeAll(dir + L"install.lst", "?folder=created\r\nTandrel.exe\r\n");
+  writeAll(dir + L"install.lst", recordText("?folder=created\r\nTandrel.exe\r\n"));
   return dir;
 }
 
@@ -147,8 +146,8 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
     ASSERT_TRUE(writeAll(dir + L"roomhost.dll.old", "old"));
     ASSERT_TRUE(writeAll(dir + L"uninstall.exe", "u"));
     ASSERT_TRUE(writeAll(dir + L"install.lst",
-                         "?folder=existing\r\nTandrel.exe\r\nroomhost.dll\r\n"
-                         "plugins\\voice.dll\r\nplugins\\\r\nuninstall.exe\r\n"));
+                         recordText("?folder=existing\r\nTandrel.exe\r\nroomhost.dll\r\n"
+                                    "plugins\\voice.dll\r\nplugins\\\r\nuninstall.exe\r\n")));
     ASSERT_TRUE(writeAll(dir + L"roomhost.dll", "r"));
     HANDLE client = startClient(dir);
     HANDLE editor = nullptr;
@@ -182,11 +181,55 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
   }
 }
 
+// A product folder without a usable record (none, or a list of the user's under its name): the
+// payload's files go by name, everything else stays, and a product file that cannot be deleted
+// makes the run incomplete.
+TEST(UninstallCleaner, WithoutAUsableRecordThePayloadsFilesGoByName) {
+  struct Case {
+    const wchar_t* name;
+    const char* record;  // nullptr: none
+    bool heldFile;
+  } cases[] = {{L"no_record", nullptr, false},
+               {L"user_record", "thesis.doc\r\n", false},
+               {L"no_record_held", nullptr, true}};
+  const std::vector<const wchar_t*> product = {L"Tandrel.exe", L"roomhost.dll", L"vqnetwork.dll",
+                                               L"uninstall.exe", L"VersionInfos.txt"};
+  for (const Case& c : cases) {
+    std::wstring dir = scratchFolder(c.name);
+    for (const wchar_t* name : product) ASSERT_TRUE(writeAll(dir + name, "p"));
+    ASSERT_TRUE(writeAll(dir + L"thesis.doc", "mine"));
+    if (c.record) ASSERT_TRUE(writeAll(dir + L"install.lst", c.record));
+    HANDLE held = INVALID_HANDLE_VALUE;
+    if (c.heldFile)
+      held = CreateFileW((dir + L"vqnetwork.dll").c_str(), GENERIC_READ, FILE_SHARE_READ,
+                         nullptr, OPEN_EXISTING, 0, nullptr);
+    WQFileCleaner cleaner;
+    cleaner.setPath(dir);
+    cleaner.runWorker(false);
+    if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+    EXPECT_TRUE(cleaner.accepted()) << utf8(c.name);
+    for (const wchar_t* name : product) {
+      const bool stays = c.heldFile && std::wstring(name) == L"vqnetwork.dll";
+      EXPECT_EQ(fileExists(dir + name), stays) << utf8(c.name) << " " << utf8(name);
+    }
+    EXPECT_EQ(readAll(dir + L"thesis.doc"), "mine") << utf8(c.name);
+    if (c.record) {
+      EXPECT_EQ(readAll(dir + L"install.lst"), c.record) << utf8(c.name);
+    }
+    EXPECT_EQ(cleaner.complete(), !c.heldFile) << utf8(c.name);
+  }
+}
+
 TEST(ProductFolder, Table) {
   std::wstring withClient = scratchFolder(L"pf_client");
   writeAll(withClient + L"Tandrel.exe", "MZ");
   std::wstring withManifest = scratchFolder(L"pf_manifest");
-  writeAll(withManifest + L"install.lst", "");
+  writeAll(withManifest + L"install.lst", recordText(""));
+  // A list of the user's own under the record's name, and the record of a format before it.
+  std::wstring withUserList = scratchFolder(L"pf_user_list");
+  writeAll(withUserList + L"install.lst", "notes.txt\r\nsrc\\main.c\r\n");
+  std::wstring withOlderRecord = scratchFolder(L"pf_older_record");
+  writeAll(withOlderRecord + L"install.lst", "?folder=created\r\nTandrel.exe\r\n");
   std::wstring empty = scratchFolder(L"pf_empty");
   std::wstring clientFolder = scratchFolder(L"pf_dir");
   ensureDirectory(clientFolder + L"Tandrel.exe");
@@ -202,6 +245,8 @@ TEST(ProductFolder, Table) {
       {withClient.substr(0, withClient.size() - 1), true},
       {upper(withClient), true},
       {withManifest, true},
+      {withUserList, false},
+      {withOlderRecord, false},
       {empty, false},
       {clientFolder, false},
       {withClient + L"missing\\", false},

@@ -7,19 +7,42 @@
 #include "setup/link_safe_files.h"
 #include "setup/setup_paths.h"
 
+namespace {
+
+// The whole file when it is the product's record (a plain file starting with the header line).
+bool readRecord(const std::wstring& installDir, std::string* data) {
+  const std::wstring path = installDir + kInstallManifestName;
+  DWORD attrs = GetFileAttributesW(path.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES ||
+      (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+    return false;
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  char buf[8192];
+  DWORD n = 0;
+  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n && data->size() < (1u << 22))
+    data->append(buf, n);
+  CloseHandle(h);
+  const std::string header = std::string(kManifestHeaderLine) + "\r\n";
+  return data->compare(0, header.size(), header) == 0;
+}
+
+}  // namespace
+
+InstallRecord installRecordState(const std::wstring& installDir) {
+  if (GetFileAttributesW((installDir + kInstallManifestName).c_str()) == INVALID_FILE_ATTRIBUTES)
+    return InstallRecord::None;
+  std::string data;
+  return readRecord(installDir, &data) ? InstallRecord::Product : InstallRecord::Foreign;
+}
+
 std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
                                               bool* createdFolder) {
   std::vector<std::wstring> items;
   if (createdFolder) *createdFolder = false;
-  HANDLE h = CreateFileW((installDir + kInstallManifestName).c_str(), GENERIC_READ,
-                         FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return items;
   std::string data;
-  char buf[8192];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n && data.size() < (1u << 22))
-    data.append(buf, n);
-  CloseHandle(h);
+  if (!readRecord(installDir, &data)) return items;
   size_t start = 0;
   while (start < data.size()) {
     size_t end = data.find('\n', start);
@@ -37,8 +60,9 @@ std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
 
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder) {
-  std::string data = std::string(createdFolder ? kManifestCreatedLine : kManifestExistingLine) +
-                     "\r\n";
+  if (installRecordState(installDir) == InstallRecord::Foreign) return false;
+  std::string data = std::string(kManifestHeaderLine) + "\r\n" +
+                     (createdFolder ? kManifestCreatedLine : kManifestExistingLine) + "\r\n";
   for (const std::wstring& item : items)
     data += toMultiByte(item.c_str(), static_cast<int>(item.size()), CP_UTF8) + "\r\n";
   HANDLE h = CreateFileW((installDir + kInstallManifestName).c_str(), GENERIC_WRITE, 0, nullptr,

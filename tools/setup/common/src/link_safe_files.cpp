@@ -60,10 +60,39 @@ void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile) {
   deleteBelow(withBackslash(folder), onFile);
 }
 
-bool passesThroughLink(const std::wstring& base, const std::wstring& relative) {
-  for (size_t s = relative.find_first_of(L"\\/"); s != std::wstring::npos;
-       s = relative.find_first_of(L"\\/", s + 1)) {
-    if (isLinkAttributes(GetFileAttributesW((base + relative.substr(0, s)).c_str()))) return true;
+bool reachedWithoutLink(const std::wstring& base, const std::wstring& path) {
+  const std::wstring root = withBackslash(base);
+  if (!root.empty() && compareNoCase(withBackslash(path), root) == 0) return true;
+  if (root.empty() || path.size() < root.size() ||
+      compareNoCase(path.substr(0, root.size()), root) != 0)
+    return false;
+  for (size_t s = root.size(); s < path.size();) {
+    size_t end = path.find_first_of(L"\\/", s);
+    if (end == std::wstring::npos) end = path.size();
+    if (end > s && isLinkAttributes(GetFileAttributesW(path.substr(0, end).c_str()))) return false;
+    s = end + 1;
   }
+  return true;
+}
+
+bool mayChangeBelow(const std::wstring& base, const std::wstring& path, const wchar_t* step) {
+  if (reachedWithoutLink(base, path)) return true;
+  printLog(L"%ls skipped: %ls is not reached from %ls without a junction or symbolic link.", step,
+           path.c_str(), base.c_str());
   return false;
+}
+
+void emptyDirectoryBelow(const std::wstring& base, const std::wstring& folder,
+                         const DeletedFileFn& onFile) {
+  if (mayChangeBelow(base, folder, L"emptying a folder")) emptyDirectory(folder, onFile);
+}
+
+bool deleteFileBelow(const std::wstring& base, const std::wstring& path) {
+  return mayChangeBelow(base, path, L"deleting a file") && deleteFileLogged(path);
+}
+
+bool passesThroughLink(const std::wstring& base, const std::wstring& relative) {
+  const size_t last = relative.find_last_of(L"\\/");
+  if (last == std::wstring::npos) return false;
+  return !reachedWithoutLink(base, withBackslash(base) + relative.substr(0, last));
 }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <wchar.h>
 
+#include "setup/link_safe_files.h"
 #include "setup/setup_paths.h"
 
 std::wstring formatWideV(const wchar_t* format, va_list args) {
@@ -22,7 +23,8 @@ std::wstring formatWide(const wchar_t* format, ...) {
   return s;
 }
 
-SetupLogFile::SetupLogFile(const std::wstring& folder) : folder_(withBackslash(folder)) {
+SetupLogFile::SetupLogFile(const std::wstring& folder, const std::wstring& trustedBase)
+    : folder_(withBackslash(folder)), base_(trustedBase.empty() ? folder_ : trustedBase) {
   InitializeCriticalSection(&lock_);
   path_ = folder_ + L"setup.log";
 }
@@ -34,7 +36,7 @@ SetupLogFile::~SetupLogFile() {
 
 SetupLogFile& SetupLogFile::instance() {
   // Never destroyed: lines may still be written while statics are torn down at exit.
-  static SetupLogFile* log = new SetupLogFile(productDataPath() + L"setup\\");
+  static SetupLogFile* log = new SetupLogFile(productDataPath() + L"setup\\", userDataBase());
   return *log;
 }
 
@@ -58,12 +60,21 @@ std::wstring SetupLogFile::filePath() const {
 
 bool SetupLogFile::open() {
   if (opened_) return true;
+  // Never truncated or appended to through a link: lines are lost instead.
+  if (!reachedWithoutLink(base_, path_)) return false;
   ensureDirectory(folder_);
   // OPEN_ALWAYS: an existing log is kept whatever its time stamps say; the size rule decides.
+  // A file link is opened as itself and then refused.
   HANDLE h = CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE,
                          FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info = {};
+  if (!GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
+    CloseHandle(h);
+    return false;
+  }
   LARGE_INTEGER size = {};
   if (!GetFileSizeEx(h, &size)) size.QuadPart = 0;
   if (size.QuadPart > 0 && size.QuadPart <= kSetupLogMaxBytes) {

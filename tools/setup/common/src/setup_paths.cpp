@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <wchar.h>
 
+#include "setup/link_safe_files.h"
 #include "setup/md5.h"
 
 bool ensureDirectory(const std::wstring& folder) {
@@ -27,16 +28,26 @@ std::wstring specialFolder(int csidl) {
   return ok ? std::wstring(path) : std::wstring();
 }
 
+std::wstring userDataBase() { return withBackslash(specialFolder(CSIDL_APPDATA)); }
+
+std::wstring productDataFolder(const std::wstring& base) {
+  return withBackslash(base) + kMakerName + L"\\" + kProductName + L"\\";
+}
+
+// Folders below the user's data folder are made only where no link leads elsewhere.
+static void ensureUserFolder(const std::wstring& path) {
+  if (reachedWithoutLink(userDataBase(), path)) ensureDirectory(path);
+}
+
 std::wstring productDataPath() {
-  std::wstring path = specialFolder(CSIDL_APPDATA) + L"\\" + kMakerName + L"\\" + kProductName +
-                      L"\\";
-  ensureDirectory(path);
+  std::wstring path = productDataFolder(userDataBase());
+  ensureUserFolder(path);
   return path;
 }
 
 std::wstring setupCachePath(const std::wstring& installDir) {
   std::wstring path = productDataPath() + L"setup\\" + pathDigest(installDir) + L"\\";
-  ensureDirectory(path);
+  ensureUserFolder(path);
   return path;
 }
 

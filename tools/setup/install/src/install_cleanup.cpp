@@ -8,21 +8,23 @@
 #include "setup/setup_paths.h"
 
 void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>& payloadItems) {
+  // The cache folders are the user's: a link planted on their way is never followed.
+  const std::wstring base = userDataBase();
   const std::wstring cache = setupCachePath(installDir);
-  emptyDirectory(cache + L"temp");
+  emptyDirectoryBelow(base, cache + L"temp");
   printLog(L"WQSetupCore::cleanUpFile, delete temp directory %ls", (cache + L"temp").c_str());
-  emptyDirectory(cache + L"updatefiles");
+  emptyDirectoryBelow(base, cache + L"updatefiles");
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (cache + L"updatefiles").c_str());
   const std::wstring update = updateCachePath(installDir);
-  emptyDirectory(update);
+  emptyDirectoryBelow(base, update);
   printLog(L"WQSetupCore::cleanUpFile, strUpdateCachePath=%ls", update.c_str());
   // A file of an earlier install only: a folder without a manifest may be the user's own.
-  if (GetFileAttributesW((installDir + kInstallManifestName).c_str()) != INVALID_FILE_ATTRIBUTES)
+  if (installRecordState(installDir) == InstallRecord::Product)
     DeleteFileW((installDir + L"oem.txt").c_str());
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (installDir + L"oem.txt").c_str());
-  DeleteFileW((cache + L"ProductInfo.txt").c_str());
+  deleteFileBelow(base, cache + L"ProductInfo.txt");
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (cache + L"ProductInfo.txt").c_str());
   printLog(L"WQSetupCore::cleanUpFile, clean single directory old files.");

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "qegui/QeStringList.h"
+#include "setup/install_path.h"
 #include "setup/product_registry.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
@@ -142,7 +143,7 @@ void WQSetupControl::onCheckResult(int result) {
     return;
   }
   // The folder is checked as it was given; isValidInstallPath normalises only its own copy.
-  if (!isValidInstallPath(setupPath_)) {
+  if (!isAcceptedInstallFolder(setupPath_)) {
     printLog(L"WQSetupControl::onCheckResult, install path %ls is not valid.",
              setupPath_.c_str());
     _quitApplication(kSetupExitBadFolder);

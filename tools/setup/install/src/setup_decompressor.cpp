@@ -79,9 +79,19 @@ bool WQSetupDecompressor::decompress(const ICancelCheck* cancel) {
   cleanUpFile(installDir_, items);
   CDiskOutputer out(installDir_, listener_, cancel);
   res = runExtraction(archive, out, cancel);
-  if (res != SZ_OK) return false;
-  writeInstallManifest(installDir_, out.installedItems(), createdFolder_ || earlierCreated);
-  return true;
+  // Without its record the install could never be removed or replaced cleanly: a failed
+  // extraction, not a success.
+  bool ok = res == SZ_OK;
+  if (ok && !writeInstallManifest(installDir_, out.installedItems(),
+                                  createdFolder_ || earlierCreated)) {
+    printLog(L"WQSetupDecompressor::_decompress, the install record of %ls cannot be written.",
+             installDir_.c_str());
+    ok = false;
+  }
+  // A folder made for this install holds nothing of a failed one (the folder itself stays for
+  // a retry).
+  if (!ok && createdFolder_) removeListedItems(installDir_, out.installedItems());
+  return ok;
 }
 
 void WQSetupDecompressor::execute() {

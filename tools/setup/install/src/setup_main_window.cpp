@@ -27,6 +27,7 @@
 #include "qegui/QeSimpleItems.h"
 #include "qegui/QeTextDocument.h"
 #include "qegui/QeTimer.h"
+#include "setup/install_path.h"
 #include "setup/setup_control.h"
 #include "setup/setup_decompressor.h"
 #include "setup/setup_log.h"
@@ -226,6 +227,10 @@ void WQMainWindow::_buildLicencePage() {
   agreementBox_->textItem()->setFont(setupFont(0, kGrey));
   agreementBox_->textItem()->anchors()->setVerticalCenterOffset(1);
   agreementBox_->adjustSize();
+  // Its height is its content's too (the taller of the mark and the caption), so that the link
+  // placed at its top + 1 shares the caption's line.
+  agreementBox_->setHeight(std::fmax(agreementBox_->iconItem()->rect().height,
+                                     agreementBox_->textItem()->rect().height));
   anchorLine(agreementBox_, L::kLeft, p, L::kLeft, 30);
   anchorLine(agreementBox_, L::kBottom, p, L::kBottom, 20);
   agreementBox_->signalDispatch()->connect(QeCheckBoxEvent::staticMetaClass(), this,
@@ -454,7 +459,7 @@ void WQMainWindow::onNextClicked() {
   switch (currentPage_) {
     case LicencePage: {
       // A path the edit did not take whole is not the path on show: refuse it as well.
-      if (!pathWhole_ || !isValidInstallPath(setupPath_)) {
+      if (!pathWhole_ || !isAcceptedInstallFolder(setupPath_)) {
         _showPrompt(BadPath);
         return;
       }

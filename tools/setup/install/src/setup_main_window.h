@@ -59,6 +59,7 @@ class WQMainWindow : public QeFrameWindow {
   QePushButton* installButton() const { return nextButton_; }
   QePushButton* finishButton() const { return finishButton_; }
   QePushButton* closeButton() const { return closeButton_; }
+  QePushButton* minimumButton() const { return minimumButton_; }
   QePushButton* browseButton() const { return browseButton_; }
   QeCheckBox* agreementBox() const { return agreementBox_; }
   QeCheckBox* runBox() const { return runBox_; }

@@ -1,5 +1,6 @@
 #include "setup/install_manifest.h"
 #include "setup/link_safe_files.h"
+#include "setup/payload_names.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_folder.h"
 #include "setup/uninstall_workers.h"
@@ -46,6 +47,7 @@ void WQFileCleaner::_notifyProgress(const std::wstring& name) {
 void WQFileCleaner::execute() {
   printLog(L"WQFileCleaner::execute begin.");
   accepted_.store(false);
+  complete_.store(false);
   _changeCurrentFolder();
   if (path_.empty()) {
     printLog(L"Exception case.");
@@ -63,6 +65,10 @@ void WQFileCleaner::execute() {
   // already had keeps everything the product did not put there.
   bool createdFolder = false;
   std::vector<std::wstring> items = readInstallManifest(path_, &createdFolder);
+  // The product's own files by name as well: the record may be missing, damaged or not the
+  // product's, and the product's files go all the same.
+  const std::vector<std::wstring>& payload = payloadFileNames();
+  items.insert(items.end(), payload.begin(), payload.end());
   _notifyProgress(path_ + L"UnInstall.exe");
   auto onFile = [this](const std::wstring& file) { _notifyProgress(file); };
   if (createdFolder) {
@@ -72,11 +78,19 @@ void WQFileCleaner::execute() {
   } else {
     terminatePathProcesses(path_, &items);
     printLog(L"Begin delete files, directory is %ls (the product's files only)", path_.c_str());
-    items.push_back(L"uninstall.exe");
-    items.push_back(kInstallManifestName);
+    // A file of that name that is not the product's record is the user's.
+    if (installRecordState(path_) == InstallRecord::Product) items.push_back(kInstallManifestName);
     removeListedItems(path_, items, onFile);
   }
   printLog(L"End delete files.");
+  bool complete = true;
+  for (const std::wstring& item : items) {
+    if (item.empty() || item.back() == L'\\' || item.back() == L'/') continue;
+    if (GetFileAttributesW((path_ + item).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+    printLog(L"WQFileCleaner::execute, %ls%ls stays.", path_.c_str(), item.c_str());
+    complete = false;
+  }
+  complete_.store(complete);
   if (!RemoveDirectoryW(path_.c_str()))
     printLog(L"RemoveDirectory %ls fail, last error is %d", path_.c_str(),
              static_cast<int>(GetLastError()));

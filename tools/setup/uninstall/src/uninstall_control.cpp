@@ -103,5 +103,5 @@ void WQUninstallControl::onProgress(const std::wstring& name, int index, int cou
 
 void WQUninstallControl::onCleanFinish() {
   _removeRegistrations();
-  if (ui_) ui_->onCleanFinish();
+  if (ui_) ui_->onCleanFinish(core_->cleanComplete());
 }

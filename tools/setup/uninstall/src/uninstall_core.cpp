@@ -140,10 +140,14 @@ bool WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
     printLog(L"WQUninstallCore::prepareUninstall, no GUID for the copy's folder.");
     return false;
   }
-  const std::wstring base = productDataPath() + L"setup\\uninstall";
-  // Earlier copies; links in there are removed, never followed.
+  const std::wstring trusted = dataBase_.empty() ? userDataBase() : dataBase_;
+  const std::wstring base = productDataFolder(trusted) + L"setup\\uninstall";
+  // The copy that runs elevated goes below the user's own data folder: never through a link
+  // planted there. Earlier copies go; links inside are removed, never followed.
+  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy")) return false;
   emptyDirectory(base);
   ensureDirectory(base);
+  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy")) return false;
   const std::wstring target = base + L"\\" + guidText;
   if (!createCopyFolder(target))
     printLog(L"WQUninstallCore::prepareUninstall, create folder %ls fail, last error is %d",

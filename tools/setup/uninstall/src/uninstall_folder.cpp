@@ -48,7 +48,7 @@ bool isProductFolder(const std::wstring& folder) {
   if (norm.size() <= 2) return false;
   if (dir.compare(0, 2, L"\\\\") == 0 && std::count(norm.begin(), norm.end(), L'\\') <= 1)
     return false;
-  return isPlainFile(clientExePath(dir)) || isPlainFile(dir + kInstallManifestName);
+  return isPlainFile(clientExePath(dir)) || installRecordState(dir) == InstallRecord::Product;
 }
 
 int terminatePathProcesses(const std::wstring& folder, const std::vector<std::wstring>* programs) {

@@ -142,10 +142,9 @@ void WQMainWindow::buildFinishPage() {
   finish_->signalDispatch()->connect(QeKeyUpEvent::staticMetaClass(), this,
                                      &WQMainWindow::onFinishKeyUp);
 
-  QeGraphicsSimpleTextItem* title =
-      addSetupText(finishPage_, L"卸载已完成！", 32, kWhite);
-  anchorLine(title, L::kHorizontalCenter, finishPage_, L::kHorizontalCenter);
-  anchorLine(title, L::kTop, finishPage_, L::kTop, 45);
+  finishTitle_ = addSetupText(finishPage_, L"卸载已完成！", 32, kWhite);
+  anchorLine(finishTitle_, L::kHorizontalCenter, finishPage_, L::kHorizontalCenter);
+  anchorLine(finishTitle_, L::kTop, finishPage_, L::kTop, 45);
 }
 
 QeColumnPositioner* WQMainWindow::fileColumn() const {
@@ -197,8 +196,10 @@ void WQMainWindow::onProgress(const std::wstring& path, double ratio) {
   percent_->setText(QeString(text));
 }
 
-void WQMainWindow::onFinish() {
+void WQMainWindow::onFinish(bool complete) {
   printLog(L"Clean finish, stop timer.");
+  // Never "done" while files of the product stay behind.
+  if (!complete) finishTitle_->setText(QeString(L"部分文件未能删除！"));
   timer_->stop();
   flushFileNames();
   setBarValue(bar_->maximum > bar_->minimum ? bar_->maximum : bar_->minimum);
@@ -216,7 +217,7 @@ void WQMainWindow::onWindowEvent(QeGraphicsItem*, QeEvent* e) {
     std::unique_ptr<double> ratio = setup::takePosted<double>(static_cast<UINT_PTR>(w->lParam));
     if (path && ratio) onProgress(*path, *ratio);
   } else if (w->message == MSG_UNINSTALL_FINISH) {
-    onFinish();
+    onFinish(w->wParam != 0);
   }
 }
 

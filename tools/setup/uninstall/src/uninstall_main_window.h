@@ -50,6 +50,7 @@ class WQMainWindow : public QeFrameWindow {
   QePushButton* closeButton() const { return close_; }
   QePushButton* minimiseButton() const { return minimise_; }
   QePushButton* finishButton() const { return finish_; }
+  QeGraphicsSimpleTextItem* finishTitle() const { return finishTitle_; }
   QeGraphicsPixmapItem* backgroundItem() const { return background_; }
   const QeString& pendingNames() const { return pending_; }
 
@@ -64,7 +65,8 @@ class WQMainWindow : public QeFrameWindow {
   void onFinishClicked(QeGraphicsItem* sender, QeEvent* e);
   void onFinishKeyUp(QeGraphicsItem* sender, QeEvent* e);
   void onProgress(const std::wstring& path, double ratio);
-  void onFinish();
+  // complete: the finish message's wParam; false when files of the product stayed.
+  void onFinish(bool complete);
   void setBarValue(double value);
 
   QeTimer* timer_ = nullptr;
@@ -77,6 +79,7 @@ class WQMainWindow : public QeFrameWindow {
   QeGraphicsSimpleTextItem* percent_ = nullptr;
   QeWidgetItem* finishPage_ = nullptr;
   QePushButton* finish_ = nullptr;
+  QeGraphicsSimpleTextItem* finishTitle_ = nullptr;
   QeGraphicsItem* titleBar_ = nullptr;
   QeString pending_;
   int pendingCount_ = 0;

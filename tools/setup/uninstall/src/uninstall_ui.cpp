@@ -58,4 +58,6 @@ void WQUninstallUI::onProgress(const std::wstring& name, int index, int count) {
     printLog(L"WQUninstallUI::onProgress, not posted, %ls dropped.", name.c_str());
 }
 
-void WQUninstallUI::onCleanFinish() { postTo(main_, MSG_UNINSTALL_FINISH, 0, 0); }
+void WQUninstallUI::onCleanFinish(bool complete) {
+  postTo(main_, MSG_UNINSTALL_FINISH, complete ? 1 : 0, 0);
+}

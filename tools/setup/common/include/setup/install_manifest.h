@@ -5,16 +5,26 @@
 #include <vector>
 
 // The list of what an install wrote into the install folder, one relative path a line (UTF-8).
-// Its first line tells whether the installer created the folder: only then is the whole folder
-// the product's to remove. The line starts with "?", which no file name can hold.
+// Its first line marks it as this product's record in this format: a file of that name without
+// it may be the user's own and is never read, deleted or overwritten. The second line tells
+// whether the installer created the folder: only then is the whole folder the product's to
+// remove. Both start with "?", which no file name can hold.
 constexpr const wchar_t kInstallManifestName[] = L"install.lst";
+constexpr const char kManifestHeaderLine[] = "?Tandrel install record 1";
 constexpr const char kManifestCreatedLine[] = "?folder=created";
 constexpr const char kManifestExistingLine[] = "?folder=existing";
 
-// The items; *createdFolder (when given) is true only when the manifest says the installer
-// created the folder (a missing manifest or line counts as not created).
+// What the install folder holds under the record's name: nothing, the product's record, or
+// anything else (a file without the first line, a folder, a link).
+enum class InstallRecord { None, Product, Foreign };
+InstallRecord installRecordState(const std::wstring& installDir);
+
+// The items of the product's record (none for any other file); *createdFolder (when given) is
+// true only when the record says the installer created the folder.
 std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
                                               bool* createdFolder = nullptr);
+// Writes the record; false when it could not be written whole, or when the folder holds a
+// file of that name that is not the product's record (it is left as it is).
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder = false);
 

@@ -13,7 +13,13 @@ std::wstring withBackslash(const std::wstring& folder);
 // resolve it.
 std::wstring specialFolder(int csidl);
 
-// %APPDATA%\ZAVire\Tandrel\ with a trailing backslash, created on every call.
+// %APPDATA%\ with a trailing backslash: the place below which the user can change everything,
+// so elevated steps below it go through reachedWithoutLink (link_safe_files.h).
+std::wstring userDataBase();
+// base + "ZAVire\Tandrel\" (not created).
+std::wstring productDataFolder(const std::wstring& base);
+// %APPDATA%\ZAVire\Tandrel\ with a trailing backslash, created on every call (never through a
+// link on its way).
 std::wstring productDataPath();
 // productDataPath + "setup\" + pathDigest(installDir) + "\", created on every call.
 std::wstring setupCachePath(const std::wstring& installDir);

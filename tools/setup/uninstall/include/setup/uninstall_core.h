@@ -26,9 +26,14 @@ public:
   void startClean(bool async);
   // False when the last clean refused its folder.
   bool cleanAccepted() const { return cleaner_->accepted(); }
+  // False when the last clean left some of the product's files.
+  bool cleanComplete() const { return cleaner_->complete(); }
 
   // The program copied as the temporary uninstaller; the running program unless set (tests).
   void setProgramPath(const std::wstring& program) { program_ = program; }
+  // The folder whose "ZAVire\Tandrel\setup\uninstall\" takes the copy; the user's %APPDATA%
+  // unless set (tests).
+  void setDataBase(const std::wstring& base) { dataBase_ = base; }
   // Copies the program into a new GUID folder below setup\uninstall\ of the per-user data
   // folder and starts the copy with the install folder. True when the copy was started;
   // *copyPath receives the copy's path when given.
@@ -43,6 +48,7 @@ private:
   bool silent_ = false;
   std::wstring path_;
   std::wstring program_;
+  std::wstring dataBase_;
   std::unique_ptr<WQFileCleaner> cleaner_;
   std::unique_ptr<WQUninstallCheck> check_;
 };

@@ -4,9 +4,10 @@
 #include <string>
 #include <vector>
 
-// True when folder holds the product (its client program or the install manifest, as plain
-// files) and is not a drive or share root. Only such a folder is emptied or has its processes
-// ended: the folder may come from the command line or from wherever the uninstaller was copied.
+// True when folder holds the product (its client program as a plain file, or the product's
+// install record) and is not a drive or share root. Only such a folder is emptied or has its
+// processes ended: the folder may come from the command line or from wherever the uninstaller
+// was copied.
 bool isProductFolder(const std::wstring& folder);
 
 // Ends every process (but this one) whose program file lies directly in folder (trailing

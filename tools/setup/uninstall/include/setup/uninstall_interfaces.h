@@ -30,5 +30,6 @@ public:
   virtual void showClientRunning() = 0;
   virtual void closePrompt() = 0;
   virtual void onProgress(const std::wstring& name, int index, int count) = 0;
-  virtual void onCleanFinish() = 0;
+  // complete: none of the product's files stayed in the folder.
+  virtual void onCleanFinish(bool complete) = 0;
 };

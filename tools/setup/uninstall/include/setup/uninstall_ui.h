@@ -35,7 +35,7 @@ public:
   void showClientRunning() override;
   void closePrompt() override;
   void onProgress(const std::wstring& name, int index, int count) override;
-  void onCleanFinish() override;
+  void onCleanFinish(bool complete) override;
 
   WQPromptWindow* prompt() const { return prompt_; }
   uninstaller::WQMainWindow* mainWindow() const { return main_; }

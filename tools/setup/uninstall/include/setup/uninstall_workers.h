@@ -24,6 +24,9 @@ public:
   void execute();
   // False when the last run refused its folder (not the product's) and deleted nothing.
   bool accepted() const { return accepted_.load(); }
+  // True when the last run left none of the product's files (by the record and by the
+  // payload's names) in the folder.
+  bool complete() const { return complete_.load(); }
 
   // The process-wide step counter (steps are counted only while a listener is set).
   static int progressCounter();
@@ -38,6 +41,7 @@ private:
   std::wstring path_;
   std::atomic<IUninstallListener*> listener_{nullptr};
   std::atomic<bool> accepted_{false};
+  std::atomic<bool> complete_{false};
 };
 
 class WQUninstallCheck : public SetupWorkerThread {
