@@ -21,41 +21,15 @@ int64_t g_now = 0;
 int64_t fakeClock() { return g_now; }
 
 // What a stale pointer to a deleted message box reaches: deleting it again is counted.
-struct BoxTomb : QeRttiObject {
-  static void operator delete(void*) { ++deletions; }
-  static int deletions;
-};
-int BoxTomb::deletions = 0;
-
-class BoxProbe : public QeMessageBox {
- public:
-  using QeMessageBox::QeMessageBox;
-  static void* operator new(size_t size);
-  static void operator delete(void* p);
-};
-using BoxGrave = Grave<BoxTomb, sizeof(BoxProbe)>;
-void* BoxProbe::operator new(size_t size) { return BoxGrave::take(size); }
-void BoxProbe::operator delete(void* p) { BoxGrave::bury(p); }
+using BoxTomb = TombOf<QeRttiObject>;
+using BoxGrave = Grave<QeMessageBox, BoxTomb>;
 
 // What a widget's deleted event handler leaves behind: a click handled there is counted.
-struct HandlerTomb : QeWidgetEventHandler {
+struct HandlerTomb : TombOf<QeWidgetEventHandler> {
   void mouseClicked(QeMouseEvent*) override { ++clicks; }
-  static void operator delete(void*) { ++deletions; }
-  static int clicks;
-  static int deletions;
+  static inline int clicks = 0;
 };
-int HandlerTomb::clicks = 0;
-int HandlerTomb::deletions = 0;
-
-class HandlerProbe : public QeWidgetEventHandler {
- public:
-  using QeWidgetEventHandler::QeWidgetEventHandler;
-  static void* operator new(size_t size);
-  static void operator delete(void* p);
-};
-using HandlerGrave = Grave<HandlerTomb, sizeof(HandlerProbe)>;
-void* HandlerProbe::operator new(size_t size) { return HandlerGrave::take(size); }
-void HandlerProbe::operator delete(void* p) { HandlerGrave::bury(p); }
+using HandlerGrave = Grave<QeWidgetEventHandler, HandlerTomb>;
 
 class Buttons : public WidgetWindow {
  protected:
@@ -246,7 +220,7 @@ TEST_F(Buttons, MessageBoxDeletedByTheReceiverOfItsResultIsNotTouchedAgain) {
   for (int type : {QeMessageBox::Ok, QeMessageBox::Cancel, QeMessageBox::Close}) {
     buttons.clear();
     BoxTomb::deletions = 0;
-    BoxProbe* box = new BoxProbe(window->popupLayer());
+    BoxGrave::Probe* box = new BoxGrave::Probe(window->popupLayer());
     ASSERT_EQ(static_cast<void*>(static_cast<QeRttiObject*>(box)), box);
     box->show();
     recordAndDelete(box, QeMessageBoxEvent::staticMetaClass());
@@ -266,7 +240,7 @@ TEST_F(Buttons, WidgetDeletedByTheReceiverOfItsEventGetsNoDefaultHandlingAfterwa
   HandlerTomb::clicks = 0;
   QeWidgetItem* w = new QeWidgetItem(window);
   w->setSize(40, 40);
-  HandlerProbe* handler = new HandlerProbe(w);
+  HandlerGrave::Probe* handler = new HandlerGrave::Probe(w);
   ASSERT_EQ(static_cast<void*>(static_cast<QeRttiObject*>(handler)), handler);
   w->setEventHandler(handler);
   recordAndDelete(w, QeMouseClickedEvent::staticMetaClass());

@@ -1,33 +1,33 @@
-// Use-after-free probes that do not depend on the heap. A probe class takes its storage from a
-// Grave, one static slot that is never given to the heap, and buries itself there on deletion:
-// a Tomb is built in its place. Code that still holds the probe's pointer then reaches the tomb,
-// a live object that counts what is done to it, instead of freed memory that may or may not have
-// been reused.
-//
-// The probe declares   static void* operator new(size_t n) { return G::take(n); }
-//                      static void operator delete(void* p) { G::bury(p); }
-// and the tomb a static int `deletions`, raised by its own class operator delete, which must not
-// free anything: a stale pointer deleted again lands there.
+// Use-after-free probes that do not depend on the heap. Grave<T, Tomb>::Probe is a T that lives
+// in one static slot, never given to the heap; deleting it builds a Tomb in its place. Code that
+// still holds the probe's pointer then reaches the tomb, a live object that counts what is done to
+// it, instead of freed memory that may or may not have been reused.
 #pragma once
 
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 
-template <class Tomb, size_t kSize>
+// Base of a tomb: deleting a stale pointer again lands in this operator delete, which counts it
+// and frees nothing.
+template <class Base>
+struct TombOf : Base {
+  static void operator delete(void*) { ++deletions; }
+  static inline int deletions = 0;
+};
+
+template <class T, class Tomb>
 class Grave {
  public:
-  static_assert(sizeof(Tomb) <= kSize, "the tomb must fit where the probe was");
+  static_assert(sizeof(Tomb) <= sizeof(T), "the tomb must fit where the probe was");
 
-  static void* take(size_t size) {
-    if (size > kSize || taken_) std::abort();
-    taken_ = true;
-    return slot_;
-  }
-  static void bury(void* p) {
-    deletionsAtBurial_ = Tomb::deletions;
-    tomb_ = new (p) Tomb();
-  }
+  class Probe : public T {
+   public:
+    using T::T;
+    static void* operator new(size_t size) { return take(size); }
+    static void operator delete(void* p) { bury(p); }
+  };
+
   // The tomb, or null while the probe lives (or before it was made).
   static Tomb* tomb() { return tomb_; }
   // Ends the tomb (unless a stale delete already did) and frees the slot for the next probe.
@@ -38,7 +38,17 @@ class Grave {
   }
 
  private:
-  alignas(std::max_align_t) static inline unsigned char slot_[kSize];
+  static void* take(size_t size) {
+    if (size > sizeof(slot_) || taken_) std::abort();
+    taken_ = true;
+    return slot_;
+  }
+  static void bury(void* p) {
+    deletionsAtBurial_ = Tomb::deletions;
+    tomb_ = new (p) Tomb();
+  }
+
+  alignas(std::max_align_t) static inline unsigned char slot_[sizeof(T)];
   static inline Tomb* tomb_ = nullptr;
   static inline bool taken_ = false;
   static inline int deletionsAtBurial_ = 0;

@@ -18,26 +18,14 @@ using Scrolling = WidgetWindow;
 
 // What an area that kept the pointer to its deleted content finds there: every look at the
 // content's size, and a second delete, is counted.
-struct ContentTomb : QeGraphicsItem {
+struct ContentTomb : TombOf<QeGraphicsItem> {
   QeRectF rect() const override {
     ++looks;
     return QeRectF(0, 0, 500, 500);
   }
-  static void operator delete(void*) { ++deletions; }
-  static int looks;
-  static int deletions;
+  static inline int looks = 0;
 };
-int ContentTomb::looks = 0;
-int ContentTomb::deletions = 0;
-
-class ContentProbe : public QeWidgetItem {
- public:
-  static void* operator new(size_t size);
-  static void operator delete(void* p);
-};
-using ContentGrave = Grave<ContentTomb, sizeof(ContentProbe)>;
-void* ContentProbe::operator new(size_t size) { return ContentGrave::take(size); }
-void ContentProbe::operator delete(void* p) { ContentGrave::bury(p); }
+using ContentGrave = Grave<QeWidgetItem, ContentTomb>;
 
 TEST_F(Scrolling, StepsStopAtTheEnds) {
   QeScrollBar bar;
@@ -129,7 +117,7 @@ TEST_F(Scrolling, ContentDeletedByItsOwnerIsForgottenAndNeverTouchedAgain) {
   ContentTomb::deletions = 0;
   QeScrollArea* area = new QeScrollArea(window);
   area->setGeometry(10, 10, 200, 100);
-  ContentProbe* content = new ContentProbe();
+  ContentGrave::Probe* content = new ContentGrave::Probe();
   ASSERT_EQ(static_cast<void*>(static_cast<QeGraphicsItem*>(content)), content);
   content->setSize(150, 300);
   area->setWidget(content);
