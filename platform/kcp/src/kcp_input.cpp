@@ -32,6 +32,9 @@ int check_datagram(const char* data, int size, int64_t conv) {
 }
 
 void update_rtt(ikcpcb* k, int32_t rtt) {
+  // An ack may echo any timestamp a peer chooses: a sample longer than the longest timeout says
+  // nothing more about the link, and bounding it keeps the smoothing arithmetic in range.
+  if (rtt > static_cast<int32_t>(kRtoMax)) rtt = kRtoMax;
   if (k->rx_srtt == 0) {
     k->rx_srtt = rtt;
     k->rx_rttval = rtt / 2;

@@ -297,6 +297,31 @@ TEST(RoundTripReport, FirstSampleIsSilentLaterSamplesReportDeltaAndSmoothedRtt) 
   EXPECT_EQ(ikcp_srtt(a.k), 95);
 }
 
+TEST(RoundTripReport, AnAckEchoingAnAncientTimestampCountsAsTheLongestTimeout) {
+  Block a(8), b(8);
+  ikcp_update(a.k, 1000);
+  ikcp_update(b.k, 1000);
+  ASSERT_EQ(ikcp_send(a.k, "p", 1), 0);
+  ikcp_flush(a.k);
+  feed_all(a, b);
+  ikcp_flush(b.k);
+  // The ack arrives as if its echoed timestamp were 2^31 - 1 ms old.
+  ikcp_update(a.k, 1000u + 0x7fffffffu);
+  a.cap.out.clear();
+  feed_all(b, a);
+  EXPECT_EQ(ikcp_srtt(a.k), 60000);
+  // Later ordinary samples pull the estimate down again.
+  a.cap.out.clear();
+  b.cap.out.clear();
+  ASSERT_EQ(ikcp_send(a.k, "q", 1), 0);
+  ikcp_flush(a.k);
+  feed_all(a, b);
+  ikcp_flush(b.k);
+  ikcp_update(a.k, 1000u + 0x7fffffffu + 100u);
+  feed_all(b, a);
+  EXPECT_EQ(ikcp_srtt(a.k), (7 * 60000 + 100) / 8);
+}
+
 struct BadInput {
   const char* name;
   std::string bytes;
