@@ -17,17 +17,9 @@ seconds=${FUZZ_SECONDS:-10}
 
 # The native tools: clang with its libFuzzer runtime, cmake, ninja, and the libraries the
 # fuzzed code uses (JSON, libuv, protobuf) in their native form.
-need=(clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libuv1-dev libprotobuf-dev
-      protobuf-compiler)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "fuzz: installing ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$root/scripts/env.sh"
+ensure_packages fuzz clang libclang-rt-14-dev cmake ninja-build nlohmann-json3-dev libuv1-dev \
+  libprotobuf-dev protobuf-compiler
 
 CXX=clang++ cmake -G Ninja -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=None >/dev/null
 cmake --build "$out" -j "${FUZZ_JOBS:-4}" >/dev/null

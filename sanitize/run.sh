@@ -10,17 +10,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 out=${SANITIZE_OUT:-$root/build/sanitize}
 
-need=(clang libclang-rt-14-dev cmake ninja-build pkgconf libuv1-dev googletest libgtest-dev
-      libgmock-dev)
-missing=()
-for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "sanitize: installing ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+. "$root/scripts/env.sh"
+ensure_packages sanitize clang libclang-rt-14-dev cmake ninja-build pkgconf libuv1-dev googletest \
+  libgtest-dev libgmock-dev
 
 CXX=clang++ cmake -G Ninja -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=None >/dev/null
 cmake --build "$out" -j "${SANITIZE_JOBS:-4}" >/dev/null

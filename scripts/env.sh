@@ -30,3 +30,17 @@ wine_key() {
   { pkg_version wine64; pkg_version fonts-wqy-microhei; cat "$TANDREL_ROOT/scripts/wine-prefix.sh"; } |
     sha256sum | cut -c1-16
 }
+
+# Installs those of the named Debian packages that are missing; $1 names the caller in the line
+# that says what it installs.
+ensure_packages() {
+  local who=$1; shift
+  local missing=() p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -gt 0 ] || return 0
+  echo "$who: installing ${missing[*]}"
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
