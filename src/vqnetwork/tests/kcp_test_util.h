@@ -18,6 +18,7 @@
 
 #include "base_udp.h"
 #include "ikcp.h"
+#include "kcp_acceptor.h"
 #include "kcp_clock.h"
 #include "packet_header.h"
 #include "recording_sink.h"
@@ -119,5 +120,16 @@ class raw_peer : public udp_callback {
   ikcpcb* kcp_;
   sockaddr_in server_;
 };
+
+// Acceptor limits for tests: the given caps, a one-second idle expiry and the test's own clock.
+inline kcp_acceptor::limits limits_on_clock(size_t max_connections, size_t max_records,
+                                            uint32_t (*clock)()) {
+  kcp_acceptor::limits lim;
+  lim.max_connections = max_connections;
+  lim.max_records = max_records;
+  lim.idle_ms = 1000;
+  lim.clock = clock;
+  return lim;
+}
 
 }  // namespace kcptest

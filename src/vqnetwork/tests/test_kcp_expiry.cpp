@@ -17,12 +17,7 @@ std::atomic<uint32_t> fake_ms{5000000};
 uint32_t fake_clock() { return fake_ms.load(); }
 
 kcp_acceptor::limits test_limits(size_t max_connections, size_t max_records) {
-  kcp_acceptor::limits lim;
-  lim.max_connections = max_connections;
-  lim.max_records = max_records;
-  lim.idle_ms = 1000;
-  lim.clock = &fake_clock;
-  return lim;
+  return limits_on_clock(max_connections, max_records, &fake_clock);
 }
 
 // Brings in a new peer and waits until its connection has taken its first frame and the peer

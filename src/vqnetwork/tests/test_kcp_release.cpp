@@ -19,12 +19,7 @@ std::atomic<uint32_t> release_clock_ms{3000000};
 uint32_t release_clock() { return release_clock_ms.load(); }
 
 kcp_acceptor::limits small_limits(size_t max_connections, size_t max_records) {
-  kcp_acceptor::limits lim;
-  lim.max_connections = max_connections;
-  lim.max_records = max_records;
-  lim.idle_ms = 1000;
-  lim.clock = &release_clock;
-  return lim;
+  return limits_on_clock(max_connections, max_records, &release_clock);
 }
 
 // How the connection stands when the test releases it.
@@ -61,10 +56,12 @@ TEST_P(ReleaseOfAnAcceptedConnection, EndsItOnceAndGivesItsRecordToTheNextPeer) 
       break;
   }
   EXPECT_EQ(conn->release(), 0);  // conn is dead from here on
-  EXPECT_EQ(sink.events(0).disconnects(), std::vector<int>{0}) << "ended once, before release returned";
-  if (GetParam().state == before_release::live)
+  EXPECT_EQ(sink.events(0).disconnects(), std::vector<int>{0})
+      << "ended once, before release returned";
+  if (GetParam().state == before_release::live) {
     EXPECT_EQ(sink.recorder().named("disconnect").at(0).thread, GetCurrentThreadId())
         << "ended on the caller's thread, as disconnect does";
+  }
 
   second.send_raw(data_segment(2, 0, host_frame(1, 2, "second")));
   ASSERT_TRUE(sink.recorder().wait_count("accept", 2, kLongWaitMs));

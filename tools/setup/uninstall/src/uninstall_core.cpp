@@ -147,6 +147,7 @@ bool WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy")) return false;
   emptyDirectory(base);
   ensureDirectory(base);
+  // Asked again: a link may have been planted between the clean-up and the folder's creation.
   if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy")) return false;
   const std::wstring target = base + L"\\" + guidText;
   if (!createCopyFolder(target))
