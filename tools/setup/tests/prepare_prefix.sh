@@ -63,3 +63,11 @@ victims "$base/victim_log/setupV2.log" "$base/victim_log_above/Tandrel/setup/set
 mkdir -p "$base/log_self/ZAVire/Tandrel" "$base/log_above"
 ln -s "$base/victim_log" "$base/log_self/ZAVire/Tandrel/setup"
 ln -s "$base/victim_log_above" "$base/log_above/ZAVire"
+
+# The held way's own tests: a link where a folder of the way belongs (C:\setup_links\held\link)
+# and one at an item's own name (held\real\item.dll), both aimed at a folder that must stay.
+rm -rf "$base/held" "$base/victim_held"
+victims "$base/victim_held/keep.txt"
+mkdir -p "$base/held/real"
+ln -s "$base/victim_held" "$base/held/link"
+ln -s "$base/victim_held" "$base/held/real/item.dll"

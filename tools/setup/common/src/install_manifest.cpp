@@ -93,7 +93,7 @@ void removeListedItems(const std::wstring& installDir, const std::vector<std::ws
     DWORD attrs = GetFileAttributesW(path.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) continue;
     if (attrs != INVALID_FILE_ATTRIBUTES) {
-      deleteFileLogged(path);
+      deleteFileBelow(installDir, path);
       if (onFile) onFile(path);
     }
     DeleteFileW((path + L".old").c_str());

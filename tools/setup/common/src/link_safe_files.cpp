@@ -5,44 +5,33 @@
 
 namespace {
 
-// A link is removed as itself (a folder link by RemoveDirectoryW, a file link by DeleteFileW);
-// what it points at is never looked at.
-void removeLink(const std::wstring& path, bool isFolder) {
-  if (!isFolder || !RemoveDirectoryW(path.c_str())) DeleteFileW(path.c_str());
-  printLog(L"removed link %ls", path.c_str());
-}
-
-// folder ends in a backslash.
-void deleteBelow(const std::wstring& folder, const DeletedFileFn& onFile) {
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((folder + L"*.*").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return;
-  do {
-    const std::wstring name = fd.cFileName;
-    if (name == L"." || name == L"..") continue;
-    const std::wstring path = folder + name;
-    const bool isFolder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (isLinkAttributes(fd.dwFileAttributes)) {
-      removeLink(path, isFolder);
-    } else if (isFolder) {
-      deleteBelow(path + L"\\", onFile);
-      RemoveDirectoryW(path.c_str());
-    } else {
-      deleteFileLogged(path);
-      if (onFile) onFile(path);
-    }
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+// A link inside is removed as itself and never entered.
+void deleteEntry(const HeldWay& way, const HeldWay::Entry& entry, const DeletedFileFn& onFile) {
+  const bool isFolder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (isLinkAttributes(entry.attributes)) {
+    const bool removed = isFolder ? way.removeFolder(entry.name) : way.deleteFile(entry.name);
+    printLog(removed ? L"removed link %ls" : L"the link %ls cannot be removed as itself and stays.",
+             (way.folder() + entry.name).c_str());
+    return;
+  }
+  if (isFolder) {
+    {
+      HeldWay inner(way, entry.name, false);
+      if (!inner.heldFor(L"emptying a folder")) return;
+      emptyHeldFolder(inner, onFile);
+    }  // let go before the folder itself is removed
+    way.removeFolder(entry.name);
+    return;
+  }
+  deleteFileLogged(way, entry.name);
+  if (onFile) onFile(way.folder() + entry.name);
 }
 
 }  // namespace
 
-bool isLinkAttributes(DWORD attrs) {
-  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
-}
-
-bool deleteFileLogged(const std::wstring& path) {
-  if (DeleteFileW(path.c_str())) {
+bool deleteFileLogged(const HeldWay& way, const std::wstring& name) {
+  const std::wstring path = way.folder() + name;
+  if (way.deleteFile(name)) {
     printLog(L"delete file %ls success", path.c_str());
     return true;
   }
@@ -51,13 +40,31 @@ bool deleteFileLogged(const std::wstring& path) {
   return false;
 }
 
-void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile) {
-  // "" + "*.*" would list the current folder.
+void emptyHeldFolder(const HeldWay& way, const DeletedFileFn& onFile) {
+  for (const HeldWay::Entry& entry : way.list()) deleteEntry(way, entry, onFile);
+}
+
+void emptyDirectoryBelow(const std::wstring& base, const std::wstring& folder,
+                         const DeletedFileFn& onFile) {
   if (folder.empty()) {
     printLog(L"emptyDirectory, no folder given.");
     return;
   }
-  deleteBelow(withBackslash(folder), onFile);
+  HeldWay way(base, folder, false);
+  if (way.error() == kHeldWayMissing) return;
+  if (way.heldFor(L"emptying a folder")) emptyHeldFolder(way, onFile);
+}
+
+void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile) {
+  emptyDirectoryBelow(userOwnedBase(folder), folder, onFile);
+}
+
+bool deleteFileBelow(const std::wstring& base, const std::wstring& path) {
+  std::wstring folder, name;
+  if (!splitPath(path, &folder, &name)) return false;
+  HeldWay way(base, folder, false);
+  if (way.error() == kHeldWayMissing) return true;
+  return way.heldFor(L"deleting a file") && deleteFileLogged(way, name);
 }
 
 bool reachedWithoutLink(const std::wstring& base, const std::wstring& path) {
@@ -80,15 +87,6 @@ bool mayChangeBelow(const std::wstring& base, const std::wstring& path, const wc
   printLog(L"%ls skipped: %ls is not reached from %ls without a junction or symbolic link.", step,
            path.c_str(), base.c_str());
   return false;
-}
-
-void emptyDirectoryBelow(const std::wstring& base, const std::wstring& folder,
-                         const DeletedFileFn& onFile) {
-  if (mayChangeBelow(base, folder, L"emptying a folder")) emptyDirectory(folder, onFile);
-}
-
-bool deleteFileBelow(const std::wstring& base, const std::wstring& path) {
-  return mayChangeBelow(base, path, L"deleting a file") && deleteFileLogged(path);
 }
 
 bool passesThroughLink(const std::wstring& base, const std::wstring& relative) {

@@ -3,7 +3,7 @@
 #include <stdio.h>
 #include <wchar.h>
 
-#include "setup/link_safe_files.h"
+#include "setup/held_way.h"
 #include "setup/setup_paths.h"
 
 std::wstring formatWideV(const wchar_t* format, va_list args) {
@@ -60,21 +60,13 @@ std::wstring SetupLogFile::filePath() const {
 
 bool SetupLogFile::open() {
   if (opened_) return true;
-  // Never truncated or appended to through a link: lines are lost instead.
-  if (!reachedWithoutLink(base_, path_)) return false;
-  ensureDirectory(folder_);
-  // OPEN_ALWAYS: an existing log is kept whatever its time stamps say; the size rule decides.
-  // A file link is opened as itself and then refused.
-  HANDLE h = CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // Never truncated or appended to through a link: lines are lost instead. Quiet, since a log
+  // line would come back here. The log file itself keeps its content; the size rule decides.
+  std::wstring folder, name;
+  if (!splitPath(path_, &folder, &name)) return false;
+  HeldWay way(base_, folder, true);
+  HANDLE h = way.openForWrite(name, FILE_SHARE_READ | FILE_SHARE_WRITE, true);
   if (h == INVALID_HANDLE_VALUE) return false;
-  BY_HANDLE_FILE_INFORMATION info = {};
-  if (!GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY))) {
-    CloseHandle(h);
-    return false;
-  }
   LARGE_INTEGER size = {};
   if (!GetFileSizeEx(h, &size)) size.QuadPart = 0;
   if (size.QuadPart > 0 && size.QuadPart <= kSetupLogMaxBytes) {

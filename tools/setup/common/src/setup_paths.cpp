@@ -36,7 +36,7 @@ std::wstring productDataFolder(const std::wstring& base) {
 
 // Folders below the user's data folder are made only where no link leads elsewhere.
 static void ensureUserFolder(const std::wstring& path) {
-  if (reachedWithoutLink(userDataBase(), path)) ensureDirectory(path);
+  HeldWay(userOwnedBase(path), path, true);
 }
 
 std::wstring productDataPath() {

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "setup/held_way.h"
+#include "test_util.h"
+
+namespace {
+
+// The fixture script made C:\setup_links\held\link and C:\setup_links\held\real\item.dll, Unix
+// symbolic links to C:\setup_links\victim_held (which holds keep.txt).
+const std::wstring kHeld = L"C:\\setup_links\\held\\";
+const std::wstring kVictim = L"C:\\setup_links\\victim_held\\";
+
+void expectVictimWhole() {
+  EXPECT_EQ(readAll(kVictim + L"keep.txt"), "keep\n");
+  EXPECT_EQ(HeldWay(L"C:\\", kVictim, false).list().size(), 1u) << "something landed in it";
+}
+
+TEST(HeldWay, StopsAtALinkOnItsWayAndNeverCreatesThroughIt) {
+  ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((kHeld + L"link").c_str())))
+      << "prefix fixture missing";
+  struct {
+    std::wstring base;
+    std::wstring folder;
+  } cases[] = {
+      {L"C:\\", kHeld + L"link"},
+      {L"C:\\", kHeld + L"link\\made\\deeper"},
+      {kHeld, kHeld + L"link\\made"},
+      {L"C:\\setup_links", kHeld + L"real\\item.dll\\made"},
+  };
+  for (auto& c : cases) {
+    for (bool create : {false, true}) {
+      HeldWay way(c.base, c.folder, create);
+      EXPECT_FALSE(way.held()) << utf8(c.folder);
+      EXPECT_EQ(way.error(), kHeldWayLink) << utf8(c.folder);
+      EXPECT_EQ(compareNoCase(way.stoppedAt(), c.folder.substr(0, way.stoppedAt().size())), 0);
+      EXPECT_TRUE(isLinkAttributes(GetFileAttributesW(way.stoppedAt().c_str())))
+          << utf8(way.stoppedAt());
+      // Nothing can be done below it.
+      EXPECT_FALSE(way.writeFile(L"x.txt", "x", 1));
+      EXPECT_FALSE(way.deleteFile(L"keep.txt"));
+    }
+  }
+  expectVictimWhole();
+}
+
+TEST(HeldWay, RefusesPathsThatLeaveTheBaseOrAreNotFull) {
+  const std::wstring dir = scratchFolder(L"held_outside");
+  struct {
+    std::wstring base;
+    std::wstring folder;
+  } cases[] = {
+      {dir + L"a", dir + L"b"},
+      {dir + L"a", dir + L"ab\\c"},
+      {dir, dir + L"a\\..\\..\\escaped"},
+      {dir, dir + L"a\\.\\b"},
+      {dir, dir + L"a\\\\b"},
+      {L"", dir},
+      {L"relative\\base", L"relative\\base\\x"},
+      {L"\\\\?\\C:\\", L"\\\\?\\C:\\x"},
+  };
+  for (auto& c : cases) {
+    HeldWay way(c.base, c.folder, true);
+    EXPECT_EQ(way.error(), kHeldWayOutsideBase) << utf8(c.base) << " -> " << utf8(c.folder);
+  }
+  EXPECT_FALSE(fileExists(dir + L"escaped"));
+  EXPECT_FALSE(fileExists(dir + L"..\\escaped"));
+  EXPECT_FALSE(fileExists(dir + L"ab"));
+}
+
+TEST(HeldWay, CreatesTheMissingFoldersOnItsWayOnlyWhenAsked) {
+  const std::wstring dir = scratchFolder(L"held_create");
+  {
+    HeldWay way(dir, dir + L"a\\b", false);
+    EXPECT_EQ(way.error(), kHeldWayMissing);
+    EXPECT_EQ(way.stoppedAt(), dir + L"a");
+  }
+  EXPECT_FALSE(fileExists(dir + L"a"));
+  ASSERT_TRUE(writeAll(dir + L"file", "f"));
+  EXPECT_EQ(HeldWay(dir, dir + L"file\\below", true).error(), kHeldWayNotFolder);
+  HeldWay way(dir, dir + L"a\\b", true);
+  ASSERT_TRUE(way.held());
+  EXPECT_EQ(way.folder(), dir + L"a\\b\\");
+  HeldWay inner(way, L"c", true);
+  ASSERT_TRUE(inner.held());
+  EXPECT_TRUE(inner.writeFile(L"new.txt", "new", 3));
+  EXPECT_EQ(readAll(dir + L"a\\b\\c\\new.txt"), "new");
+  EXPECT_EQ(HeldWay(way, L"..", true).error(), kHeldWayOutsideBase);
+}
+
+// What keeps a folder from being swapped for a link between the check and the use: while the
+// way is held, no folder on it can be renamed or deleted; once it is let go, they can.
+TEST(HeldWay, AHeldFolderCannotBeRenamedOrDeletedUntilTheWayIsLetGo) {
+  const std::wstring dir = scratchFolder(L"held_swap");
+  {
+    HeldWay way(dir, dir + L"a\\b", true);
+    ASSERT_TRUE(way.held());
+    for (const std::wstring& folder : {dir + L"a", dir + L"a\\b"}) {
+      EXPECT_FALSE(MoveFileW(folder.c_str(), (folder + L"_moved").c_str())) << utf8(folder);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION)) << utf8(folder);
+    }
+    EXPECT_FALSE(RemoveDirectoryW((dir + L"a\\b").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+    // Its content stays the user's to change.
+    EXPECT_TRUE(writeAll(dir + L"a\\b\\mine.txt", "m"));
+    EXPECT_TRUE(DeleteFileW((dir + L"a\\b\\mine.txt").c_str()));
+  }
+  EXPECT_TRUE(MoveFileW((dir + L"a\\b").c_str(), (dir + L"a\\b_moved").c_str()));
+  EXPECT_TRUE(RemoveDirectoryW((dir + L"a\\b_moved").c_str()));
+}
+
+TEST(HeldWay, WritesReplaceAPlainFilesContentAndKeepContentWhenAsked) {
+  const std::wstring dir = scratchFolder(L"held_write");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  ASSERT_TRUE(writeAll(dir + L"old.txt", "a much longer old content"));
+  EXPECT_TRUE(way.writeFile(L"old.txt", "new", 3));
+  EXPECT_EQ(readAll(dir + L"old.txt"), "new");
+  HANDLE h = way.openForWrite(L"old.txt", FILE_SHARE_READ, true);
+  ASSERT_NE(h, INVALID_HANDLE_VALUE);
+  CloseHandle(h);
+  EXPECT_EQ(readAll(dir + L"old.txt"), "new");
+  std::string data;
+  EXPECT_TRUE(way.readFile(L"old.txt", &data, 1 << 20));
+  EXPECT_EQ(data, "new");
+  // A folder at the name is never written.
+  ASSERT_TRUE(CreateDirectoryW((dir + L"folder").c_str(), nullptr));
+  EXPECT_FALSE(way.writeFile(L"folder", "x", 1));
+  EXPECT_FALSE(way.deleteFile(L"folder"));
+  EXPECT_TRUE(way.removeFolder(L"folder"));
+  EXPECT_TRUE(way.deleteFile(L"old.txt"));
+  EXPECT_FALSE(fileExists(dir + L"old.txt"));
+  EXPECT_TRUE(way.deleteFile(L"never.txt")) << "nothing there is nothing to delete";
+}
+
+// A link at an item's own name: written, deleted or renamed, its target never is. Where the
+// system's handles follow such a link it cannot go as itself and stays, and the step fails.
+TEST(HeldWay, ALinkAtTheItemsNameNeverReachesItsTarget) {
+  HeldWay way(L"C:\\", kHeld + L"real", false);
+  ASSERT_TRUE(way.held());
+  ASSERT_TRUE(isLinkAttributes(way.attributes(L"item.dll"))) << "prefix fixture missing";
+  const bool written = way.writeFile(L"item.dll", "payload", 7);
+  const bool deleted = way.deleteFile(L"item.dll");
+  const bool removed = way.removeFolder(L"item.dll");
+  const bool moved = way.rename(L"item.dll", L"item.dll.old");
+  EXPECT_FALSE(moved);
+  EXPECT_FALSE(fileExists(kHeld + L"real\\item.dll.old"));
+  if (fileExists(kHeld + L"real\\item.dll")) {
+    // Left in place: every step that needed it gone said so.
+    EXPECT_TRUE(isLinkAttributes(way.attributes(L"item.dll")));
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(deleted);
+    EXPECT_FALSE(removed);
+  }
+  expectVictimWhole();
+  EXPECT_TRUE(fileExists(kVictim));
+}
+
+}  // namespace
