@@ -12,3 +12,10 @@ void restrictDllSearchToSystem32() {
   if (fn) fn(0x00000800 /* LOAD_LIBRARY_SEARCH_SYSTEM32 */);
   SetDllDirectoryW(L"");
 }
+
+std::wstring systemFilePath(const wchar_t* name) {
+  wchar_t sys[MAX_PATH] = {};
+  UINT n = GetSystemDirectoryW(sys, MAX_PATH);
+  if (n == 0 || n >= MAX_PATH) return std::wstring();
+  return std::wstring(sys) + L"\\" + name;
+}

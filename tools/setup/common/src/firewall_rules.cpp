@@ -1,6 +1,7 @@
 #include "setup/firewall_rules.h"
 
 #include "setup/client_process.h"
+#include "setup/dll_search.h"
 #include "setup/run_process.h"
 #include "setup/setup_log.h"
 
@@ -20,12 +21,7 @@ bool ruleArguments(const wchar_t* verb, const std::wstring& clientExe, const std
 
 }  // namespace
 
-std::wstring systemNetshPath() {
-  wchar_t sys[MAX_PATH] = {};
-  UINT n = GetSystemDirectoryW(sys, MAX_PATH);
-  if (n == 0 || n >= MAX_PATH) return std::wstring();
-  return std::wstring(sys) + L"\\netsh.exe";
-}
+std::wstring systemNetshPath() { return systemFilePath(L"netsh.exe"); }
 
 bool firewallAddArguments(const std::wstring& clientExe, const wchar_t* direction,
                           std::wstring* arguments) {

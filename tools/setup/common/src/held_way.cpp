@@ -10,6 +10,10 @@ namespace {
 
 const DWORD kNoFollow = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// A held folder can be listed, passed through and asked what it is; no delete sharing, so that
+// it cannot be renamed or removed while held.
+const DWORD kFolderAccess =
+    FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
 // What the handle itself is; INVALID_FILE_ATTRIBUTES when the system cannot say.
 DWORD handleAttributes(HANDLE h) {
@@ -91,7 +95,7 @@ HeldWay::HeldWay(const std::wstring& base, const std::wstring& folder, bool crea
     return;
   }
   // The base is trusted to be where it is; it is held so that it stays so.
-  HANDLE h = openNoFollow(root, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+  HANDLE h = openNoFollow(root, kFolderAccess,
                           FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   if (h == INVALID_HANDLE_VALUE) {
     error_ = GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES ? kHeldWayMissing
@@ -138,7 +142,7 @@ bool HeldWay::holdElement(const std::wstring& path, bool create) {
   // The folder above is held already: what is created or opened here stays inside it.
   if (create && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
     CreateDirectoryW(path.c_str(), nullptr);
-  HANDLE h = openNoFollow(path, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+  HANDLE h = openNoFollow(path, kFolderAccess,
                           FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
   // Judged once held, so that the answer stays true: by the handle, and by the path for a
   // system whose handles follow links even when told not to.

@@ -1,4 +1,5 @@
 #include "setup/winsock_category.h"
+#include "setup/dll_search.h"
 #include "setup/setup_log.h"
 
 #ifndef LSP_SYSTEM
@@ -14,9 +15,8 @@ bool setWinsockCategory(const std::wstring& clientExe) {
   // From System32 only: the installer's own folder (often Downloads) is not searched.
   HMODULE ws2 = LoadLibraryExW(L"ws2_32.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
   if (!ws2) {  // systems without the search flags: name the System32 file itself
-    wchar_t sys[MAX_PATH] = {};
-    UINT n = GetSystemDirectoryW(sys, MAX_PATH);
-    if (n && n < MAX_PATH) ws2 = LoadLibraryW((std::wstring(sys) + L"\\ws2_32.dll").c_str());
+    const std::wstring path = systemFilePath(L"ws2_32.dll");
+    if (!path.empty()) ws2 = LoadLibraryW(path.c_str());
   }
   if (ws2) {
     auto fn = reinterpret_cast<WscSetApplicationCategoryFn>(
