@@ -12,26 +12,12 @@ from e2ekit.poll import wait_until
 from e2ekit.product import write_server_ini
 from e2ekit.setup_prefix import CSIDL, INSTALL, PRODUCT_KEY, RUN_KEY, UNINSTALL_KEY, \
     installer_copy, product_files, wait_login_window
+from e2ekit.uninstall_prompt import PROMPT, TITLE, VK_RETURN, click, readable
 from uidriver import UiDriver
 # The installer end to end's prefix, payload and helpers (fixtures included).
 
-TITLE = "岚铃助手卸载"
-PROMPT = "UninstPromptWindow"
 PROGRESS = "UninstMainWindow"
-VK_RETURN = 13
 DOCUMENT = "报告.docx"
-
-
-def readable(prefix, *args):
-    """Whether setup_readback can read the item (a registry value, a link)."""
-    return prefix.query(*args)[0] == 0
-
-
-def click(ui, element, **window):
-    """A left click posted at the middle of the element's place on the screen."""
-    x, y, w, h = element["location"]
-    assert w > 0 and h > 0, element
-    ui.cmd("click-at", x=x + w // 2, y=y + h // 2, **window)
 
 
 def test_windowed_removal_confirms_waits_for_the_client_and_removes_everything_but_the_document(

@@ -72,6 +72,14 @@ TEST_F(ProductKey, RootDirLongerThanADriveRootIsTheDefaultFolderElseProgramFiles
   EXPECT_EQ(control.setupPath(), L"D:\\Apps\\Tandrel\\");
 }
 
+TEST_F(ProductKey, TheFolderAnInstallRecordsIsTheNextInstallsDefault) {
+  RegDeleteKeyW(HKEY_CURRENT_USER, kProductKey);
+  ASSERT_TRUE(writeProductRegistry(L"D:\\Apps\\Tandrel\\"));
+  EXPECT_EQ(readRootDir(), L"D:\\Apps\\Tandrel\\");
+  EXPECT_EQ(initialSetupPath(), L"D:\\Apps\\Tandrel\\");
+  RegDeleteKeyW(HKEY_CURRENT_USER, kUninstallKey);
+}
+
 TEST(SetupCheck, AnotherHolderOrAMutexThatCannotBeHadCountsAsAnotherInstaller) {
   // The first check keeps its mutex for the life of the process.
   const std::wstring name = uniqueMutexName(L"check");

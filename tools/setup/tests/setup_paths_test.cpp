@@ -42,35 +42,13 @@ TEST(PathDigest, EverySpellingOfAFolderGivesOneDigest) {
   EXPECT_EQ(normalizePath(L"//A\\\\B//"), L"a\\b");
 }
 
-TEST(IsValidInstallPath, Table) {
-  // Q: is not mapped in a fresh prefix.
-  struct { const wchar_t* path; bool valid; } cases[] = {
-      {L"C:\\", true},
-      {L"C:\\Program Files\\Not Yet There", true},
-      {L"Q:\\Tandrel", false},
-      {L"C:\\a?b", false},
-      {L"C:\\a<b", false},
-      {L"C:\\a>b", false},
-      {L"C:\\a:b", false},
-      {L"C:\\a\\   \\b", false},
-      {L"C:\\inner blank\\x", true},
-  };
-  for (auto& c : cases) EXPECT_EQ(isValidInstallPath(c.path), c.valid) << c.path;
-}
-
 TEST(CompareNoCase, EqualIgnoringCaseAndPrefixIsSmaller) {
   EXPECT_EQ(compareNoCase(L"Tandrel.EXE", L"tandrel.exe"), 0);
   EXPECT_LT(compareNoCase(L"Tandrel", L"Tandrel.exe"), 0);
   EXPECT_GT(compareNoCase(L"b", L"A"), 0);
 }
 
-TEST(TextHelpers, TrimAndConvert) {
-  std::wstring s = L"  \tx y  ";
-  trimSpaces(s);
-  EXPECT_EQ(s, L"\tx y");
-  s = L"   ";
-  trimSpaces(s);
-  EXPECT_EQ(s, L"");
+TEST(TextHelpers, ConvertBetweenWideTextAndCodePages) {
   EXPECT_EQ(toMultiByte(L"岚铃", -1, CP_UTF8), "\xE5\xB2\x9A\xE9\x93\x83");
   EXPECT_EQ(toWideChar("\xE5\xB2\x9A", -1, CP_UTF8), L"岚");
   EXPECT_EQ(toWideChar("abc", -2, CP_UTF8), L"");
@@ -88,8 +66,6 @@ TEST(ProductPaths, LiveBelowAppDataAndAreCreated) {
   EXPECT_TRUE(fileExists(cache));
   EXPECT_EQ(updateCachePath(L"c:/program files/zavire/tandrel"),
             data + L"update\\7411666653f4f6ed2ba82004bb15ce3b\\");
-  EXPECT_EQ(defaultInstallPath(L"C:\\Program Files"), L"C:\\Program Files\\ZAVire\\Tandrel");
-  EXPECT_EQ(defaultInstallPath(L"D:\\"), L"D:\\ZAVire\\Tandrel");
 }
 
 class CountingWorker : public SetupWorkerThread {
@@ -127,11 +103,6 @@ TEST(SetupWorkerThread, StopWaitsForTheRunBodyAndTheWorkerCanStartAgain) {
 }  // namespace
 
 namespace {
-
-TEST(FreeDiskSpace, ExistingDriveHasRoomAndAnUnmappedOneGivesZero) {
-  EXPECT_GT(freeDiskSpaceMB(L"C:\\Program Files\\whatever"), 0.0);
-  EXPECT_EQ(freeDiskSpaceMB(L"Q:\\Tandrel"), 0.0);
-}
 
 TEST(FindProcessWindow, FindsThisProcesssWindowByClassIgnoringCase) {
   WNDCLASSW wc = {};

@@ -205,7 +205,7 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   core.setPath(install);
   core.setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
   std::wstring first, second;
-  ASSERT_TRUE(core.prepareUninstall(&first));
+  ASSERT_EQ(core.prepareUninstall(&first), UR_Started);
   const std::wstring firstRecord = first.substr(0, first.rfind(L'\\') + 1) + L"started.txt";
   ASSERT_TRUE(waitForRecord(firstRecord));
   const std::wstring record = asWide(readAll(firstRecord));
@@ -214,7 +214,7 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   ASSERT_TRUE(waitProgramEnded(first, 30000));  // an ended copy's folder can go
 
   core.setSilent(true);
-  ASSERT_TRUE(core.prepareUninstall(&second));
+  ASSERT_EQ(core.prepareUninstall(&second), UR_Started);
   const std::wstring secondRecord = second.substr(0, second.rfind(L'\\') + 1) + L"started.txt";
   ASSERT_TRUE(waitForRecord(secondRecord));
   EXPECT_NE(asWide(readAll(secondRecord)).find(L"-silencedelete -path"), std::wstring::npos);
@@ -245,7 +245,7 @@ TEST(UninstallCore, PrepareNeitherEmptiesNorCopiesThroughALinkInTheDataFolder) {
     core.setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
     core.setDataBase(base);
     std::wstring copy;
-    EXPECT_FALSE(core.prepareUninstall(&copy)) << utf8(c.base);
+    EXPECT_EQ(core.prepareUninstall(&copy), UR_LinkInDataFolder) << utf8(c.base);
     const std::wstring victim = links + c.victim;
     EXPECT_EQ(readAll(victim + L"old\\keep.txt"), "keep\n") << utf8(c.base);
     WIN32_FIND_DATAW fd;
@@ -359,13 +359,23 @@ namespace {
 // Records what the controller asks of the window side.
 class RecordingUI : public IUninstallUI {
 public:
-  RecordingUI() : finished_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
-  ~RecordingUI() override { CloseHandle(finished_); }
+  RecordingUI()
+      : finished_(CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+        refused_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+  ~RecordingUI() override {
+    CloseHandle(finished_);
+    CloseHandle(refused_);
+  }
   void setListener(IUninstallControl* c) override { control = c; }
   void showPrompt() override { ++prompts; }
   void showMainWindow() override { ++mainWindows; }
   void showClientRunning() override { ++clientRunning; }
   void closePrompt() override { ++promptsClosed; }
+  void showRefusal(int reason) override {
+    refusals.push_back(reason);
+    SetEvent(refused_);
+  }
+  bool waitRefused(DWORD ms) { return WaitForSingleObject(refused_, ms) == WAIT_OBJECT_0; }
   void onProgress(const std::wstring& name, int, int count) override {
     names.push_back(name);
     counts.push_back(count);
@@ -382,11 +392,13 @@ public:
   int prompts = 0, mainWindows = 0, clientRunning = 0, promptsClosed = 0;
   std::vector<std::wstring> names;
   std::vector<int> counts;
+  std::vector<int> refusals;
   bool keyGoneAtFinish = false;
   bool completeAtFinish = false;
 
 private:
   HANDLE finished_;
+  HANDLE refused_;
 };
 
 TEST(UninstallControl, WindowedDeleteShowsProgressThenRemovesRegistrationsBeforeTheFinish) {
@@ -455,6 +467,29 @@ TEST(UninstallControl, APassingCheckStartsTheCopyBeforeThePromptCloses) {
   const std::wstring folder = copiesFolder() + started[0] + L"\\";
   ASSERT_TRUE(waitForRecord(folder + L"started.txt"));
   ASSERT_TRUE(waitProgramEnded(folder + L"uninstall.exe", 30000));  // an ended copy's folder can go
+}
+
+// The fixture's data_self\ stands for %APPDATA% with its copies' folder a link: the check passes,
+// the copy is refused, and the prompt must stay to say why instead of closing as if the removal
+// had begun.
+TEST(UninstallControl, ARefusedCopyKeepsThePromptAndTellsItWhyInsteadOfClosingIt) {
+  const std::wstring links = L"C:\\uninstall_links\\";
+  ASSERT_TRUE(isLinkAttributes(
+      GetFileAttributesW((links + L"data_self\\ZAVire\\Tandrel\\setup\\uninstall").c_str())))
+      << "prefix fixture missing";
+  const std::wstring install = scratchFolder(L"refused install");
+  RecordingUI ui;
+  {
+    WQUninstallControl control(&ui);
+    control.core().setPath(install);
+    control.core().setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+    control.core().setDataBase(links + L"data_self\\");
+    control.onConfirm();  // no client runs from the folder: the check passes
+    ASSERT_TRUE(ui.waitRefused(60000));
+  }
+  EXPECT_EQ(ui.refusals, std::vector<int>{UR_LinkInDataFolder});
+  EXPECT_EQ(ui.promptsClosed, 0);
+  EXPECT_EQ(readAll(links + L"victim_copies\\old\\keep.txt"), "keep\n");
 }
 
 TEST(UninstallControl, DeleteModelsRefuseAFolderWithoutTheProductBeforeAnyWindow) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Screenshots of the uninstaller's prompt in both forms and of its finish page under Xvfb, with
+# Screenshots of the uninstaller's prompt in its three forms and of its finish page under Xvfb, with
 # pixel checks.
 #   uninstall_screenshots.sh BIN_DIR OUT_DIR
 # Runs in a private copy of the test Wine prefix switched to the X11 driver, inside its own
@@ -45,6 +45,7 @@ shoot() {
 }
 shoot confirm uninstall_prompt_confirm.png
 shoot running uninstall_prompt_running.png
+shoot refused uninstall_prompt_refused.png
 shoot finish uninstall_finish.png
 # Window coordinates: the frame window's content starts 5 pixels in.
 p=$out/uninstall_prompt_confirm.png
@@ -55,6 +56,10 @@ check "$p" 300 120 white     # the content's background
 r=$out/uninstall_prompt_running.png
 check "$r" 200 193 blue
 check "$r" 74 86 orange
+x=$out/uninstall_prompt_refused.png
+check "$x" 280 193 blue      # its one button, where the cancel button was
+check "$x" 200 193 white     # nothing left of it
+check "$x" 74 86 orange
 f=$out/uninstall_finish.png
 check "$f" 226 320 orange    # the finish button's face
 check "$f" 30 380 blue       # the finish picture
@@ -63,4 +68,5 @@ INNER
 chmod +x "$work/inner.sh"
 WINEPREFIX=$work/pfx WINEARCH=win64 WINEDEBUG=-all \
   xvfb-run -a -s "-screen 0 800x600x24" "$work/inner.sh" "$bin" "$out" "$work" </dev/null
-ls "$out"/uninstall_prompt_confirm.png "$out"/uninstall_prompt_running.png "$out"/uninstall_finish.png
+ls "$out"/uninstall_prompt_confirm.png "$out"/uninstall_prompt_running.png \
+  "$out"/uninstall_prompt_refused.png "$out"/uninstall_finish.png

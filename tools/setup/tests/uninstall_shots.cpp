@@ -1,5 +1,5 @@
 // Shows one form of the uninstaller's windows for a screenshot, fed as the workers feed them:
-//   uninstall_shots.exe confirm|running|finish READY_FILE
+//   uninstall_shots.exe confirm|running|refused|finish READY_FILE
 // Once the window has handled what was posted to it, its screen rectangle ("left top right
 // bottom") is written to READY_FILE; the program runs until the window is closed.
 #include <windows.h>
@@ -10,6 +10,7 @@
 #include "qegui/QeApplication.h"
 #include "uninstall_main_window.h"
 #include "uninstall_prompt_window.h"
+#include "setup/uninstall_refusal.h"
 #include "setup/uninstall_ui.h"
 
 namespace {
@@ -39,6 +40,10 @@ int wmain(int argc, wchar_t** argv) {
   if (form == L"confirm" || form == L"running") {
     ui.showPrompt();
     if (form == L"running") ui.showClientRunning();
+    shown = ui.prompt()->winId();
+  } else if (form == L"refused") {
+    ui.showPrompt();
+    ui.showRefusal(UR_LinkInDataFolder);
     shown = ui.prompt()->winId();
   } else if (form == L"finish") {
     ui.showMainWindow();

@@ -43,8 +43,8 @@ tandrel_add_gtest(uninstall_window_tests
 set(_uninstall_window_headers ${CMAKE_CURRENT_SOURCE_DIR}/../uninstall/src)
 target_include_directories(uninstall_window_tests PRIVATE ${_uninstall_window_headers})
 
-# Screenshots of both prompt forms and of the finish page under Xvfb (a private copy of the test
-# prefix on the X11 driver); the pictures stay in build/screenshots/uninstall.
+# Screenshots of the three prompt forms and of the finish page under Xvfb (a private copy of the
+# test prefix on the X11 driver); the pictures stay in build/screenshots/uninstall.
 add_executable(uninstall_shots ${_ut}/uninstall_shots.cpp)
 target_link_libraries(uninstall_shots PRIVATE uninstallui)
 target_include_directories(uninstall_shots PRIVATE ${_uninstall_window_headers})

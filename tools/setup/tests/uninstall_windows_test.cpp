@@ -23,6 +23,7 @@
 #include "qegui/QeTimer.h"
 #include "uninstall_main_window.h"
 #include "uninstall_prompt_window.h"
+#include "setup/uninstall_refusal.h"
 #include "setup/uninstall_ui.h"
 
 // Live allocations of the global heap, to see that progress payloads are freed.
@@ -180,6 +181,57 @@ TEST_F(UninstallWindows, ClientRunningBringsThePromptBackWithRetryAndEnterRetrie
   pressEnter(hwnd);
   ASSERT_TRUE(pumpUntil([&] { return control.confirms == 2; }, 10000));
   EXPECT_FALSE(IsWindowVisible(hwnd));
+}
+
+TEST_F(UninstallWindows, ARefusalBringsThePromptBackWithTheReasonAndItsButtonOnlyEndsTheLoop) {
+  WQPromptWindow* prompt = showPrompt();
+  HWND hwnd = prompt->winId();
+  const QeRectF cancelPlace = prompt->cancelButton()->sceneRect();
+  pressEnter(hwnd);
+  ASSERT_TRUE(pumpUntil([&] { return control.confirms == 1; }, 10000));
+  ASSERT_FALSE(IsWindowVisible(hwnd));
+
+  ui->showRefusal(UR_LinkInDataFolder);  // what the check worker reports when the copy is refused
+  ASSERT_TRUE(pumpUntil([&] { return IsWindowVisible(hwnd) != FALSE; }, 10000));
+  EXPECT_EQ(prompt->mode(), WQPromptWindow::RefusedMode);
+  EXPECT_EQ(text(prompt->messageText()), L"无法卸载岚铃助手");
+  EXPECT_TRUE(prompt->reasonLabel()->isVisible());
+  EXPECT_EQ(prompt->reasonLabel()->accessibleName(), QeString(L"reasonLabel"));
+  EXPECT_EQ(text(prompt->reasonLabel()), L"数据文件夹中的临时卸载目录是链接\n未做任何更改。");
+  EXPECT_EQ(prompt->reasonLabel()->sceneRect().x, prompt->messageText()->sceneRect().x);
+  EXPECT_FALSE(prompt->retryLabel()->isVisible());
+  EXPECT_FALSE(prompt->retryLabel1()->isVisible());
+  // Nothing is left to cancel: the one button, "OK", stands where the cancel button was.
+  EXPECT_FALSE(prompt->cancelButton()->isVisible());
+  EXPECT_EQ(text(prompt->confirmButton()->textItem()), L"确定");
+  EXPECT_EQ(prompt->confirmButton()->sceneRect().x, cancelPlace.x);
+
+  pressEnter(hwnd);
+  ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd); }, 10000));
+  EXPECT_TRUE(app->windows().isEmpty());
+  EXPECT_EQ(control.confirms, 1);  // the removal is not asked for again
+}
+
+TEST_F(UninstallWindows, ARefusalBeforeAnyPromptOpensItWithItsOwnReason) {
+  struct { int reason; const wchar_t* text; } cases[] = {
+      {UR_NotProductFolder, L"此文件夹中没有安装岚铃助手\n未做任何更改。"},
+      {-99, L"卸载程序无法继续\n未做任何更改。"},
+  };
+  for (const auto& c : cases) {
+    delete ui;
+    ui = new WQUninstallUI();
+    ui->setListener(&control);
+    ui->showRefusal(c.reason);  // on the GUI thread, as the first stage's start refuses
+    WQPromptWindow* prompt = ui->prompt();
+    ASSERT_NE(prompt, nullptr) << c.reason;
+    HWND hwnd = prompt->winId();
+    ASSERT_TRUE(IsWindowVisible(hwnd)) << c.reason;
+    EXPECT_EQ(text(prompt->messageText()), L"无法卸载岚铃助手") << c.reason;
+    EXPECT_EQ(text(prompt->reasonLabel()), c.text) << c.reason;
+    click(hwnd, prompt->closeButton());
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << c.reason;
+    EXPECT_EQ(control.confirms, 0) << c.reason;
+  }
 }
 
 TEST_F(UninstallWindows, CancelCloseAndTheCheckPassingEachCloseThePromptAndEndTheLoop) {

@@ -3,6 +3,9 @@
 #include "setup/client_process.h"
 #include "setup/setup_log.h"
 
+// The install folder the next install offers; written here and read only through readRootDir.
+static const wchar_t kRootDirValue[] = L"RootDir";
+
 static void setText(HKEY key, const wchar_t* name, const std::wstring& value) {
   // Stored without a terminating zero.
   RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.data()),
@@ -17,7 +20,7 @@ bool writeProductRegistry(const std::wstring& installDir) {
     ok = false;
   } else {
     setText(key, L"InstallDir", installDir);
-    setText(key, L"RootDir", installDir);
+    setText(key, kRootDirValue, installDir);
     RegCloseKey(key);
   }
   if (RegCreateKeyW(HKEY_CURRENT_USER, kUninstallKey, &key) != ERROR_SUCCESS) {
@@ -34,6 +37,19 @@ bool writeProductRegistry(const std::wstring& installDir) {
   setText(key, L"DisplayIcon", clientExePath(installDir));
   RegCloseKey(key);
   return ok;
+}
+
+std::wstring readRootDir() {
+  HKEY key = nullptr;
+  if (RegOpenKeyW(HKEY_CURRENT_USER, kProductKey, &key) != ERROR_SUCCESS) return std::wstring();
+  wchar_t value[1024] = {};
+  DWORD bytes = sizeof value - 2;  // the zeroed last character always ends the text
+  DWORD type = 0;
+  LONG rc = RegQueryValueExW(key, kRootDirValue, nullptr, &type, reinterpret_cast<BYTE*>(value),
+                             &bytes);
+  RegCloseKey(key);
+  if (rc != ERROR_SUCCESS || type != REG_SZ) return std::wstring();
+  return value;
 }
 
 bool setAutoRunValue(const std::wstring& installDir, bool on) {

@@ -18,16 +18,9 @@ std::wstring initialSetupPath() {
   const std::wstring programFiles = specialFolder(CSIDL_PROGRAM_FILES);
   if (programFiles.empty()) return std::wstring();
   const std::wstring fallback = defaultInstallPath(programFiles);
-  HKEY key = nullptr;
-  if (RegOpenKeyW(HKEY_CURRENT_USER, kProductKey, &key) != ERROR_SUCCESS) return fallback;
-  wchar_t value[1024] = {};
-  DWORD bytes = sizeof value - 2;  // the zeroed last character always ends the text
-  DWORD type = 0;
-  LONG rc = RegQueryValueExW(key, L"RootDir", nullptr, &type, reinterpret_cast<BYTE*>(value),
-                             &bytes);
-  RegCloseKey(key);
-  if (rc != ERROR_SUCCESS || type != REG_SZ || wcslen(value) <= 3) return fallback;
-  return value;
+  // Three characters or fewer is a drive root or less: never the folder to offer.
+  const std::wstring rootDir = readRootDir();
+  return rootDir.size() <= 3 ? fallback : rootDir;
 }
 
 WQSetupControl::WQSetupControl(ISetupUI* ui, WQSetupCheck* checkWorker)

@@ -33,15 +33,22 @@ bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
     return false;
   }
   switch (model_) {
-    case RM_WindowedFirst:
-      if (!_initPath()) return false;
+    case RM_WindowedFirst: {
+      const int path = _initPath();
+      if (path != UR_Started) {
+        _refuse(path);
+        return true;
+      }
       ui_->showPrompt();
       return true;
-    case RM_SilentFirst:
-      if (!_initPath()) return false;
+    }
+    case RM_SilentFirst: {
       core_->setSilent(true);
-      core_->prepareUninstall();
+      int started = _initPath();
+      if (started == UR_Started) started = core_->prepareUninstall();
+      if (started != UR_Started) _refuse(started);
       return false;
+    }
     case RM_WindowedDelete:
       startDelete(true);
       return true;
@@ -54,7 +61,7 @@ bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
   }
 }
 
-bool WQUninstallControl::_initPath() {
+int WQUninstallControl::_initPath() {
   wchar_t exe[MAX_PATH] = {};
   DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
   std::wstring path(exe, n < MAX_PATH ? n : 0);
@@ -66,10 +73,16 @@ bool WQUninstallControl::_initPath() {
   if (!isProductFolder(path)) {
     printLog(L"WQUninstallControl::_initPath, %ls does not hold the product, nothing is removed.",
              path.c_str());
-    return false;
+    return UR_NotProductFolder;
   }
   core_->setPath(path);
-  return true;
+  return UR_Started;
+}
+
+void WQUninstallControl::_refuse(int reason) {
+  printLog(L"WQUninstallControl::_refuse, the removal was refused (reason %d); nothing was "
+           L"changed.", reason);
+  if (!core_->silent() && ui_) ui_->showRefusal(reason);
 }
 
 void WQUninstallControl::startDelete(bool windowed) {
@@ -92,7 +105,11 @@ void WQUninstallControl::onClientRunning() {
 void WQUninstallControl::onCheckPassed() {
   // The copy is started before the prompt closes: closing it ends the message loop, and the
   // controller and its core are taken down right after, while this worker would still use them.
-  core_->prepareUninstall();
+  const int started = core_->prepareUninstall();
+  if (started != UR_Started) {
+    _refuse(started);  // the prompt stays until the user has read why
+    return;
+  }
   if (ui_) ui_->closePrompt();
 }
 

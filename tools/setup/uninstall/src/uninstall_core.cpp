@@ -132,23 +132,32 @@ void WQUninstallCore::startClean(bool async) {
   cleaner_->runWorker(async);
 }
 
-bool WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
+int WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   const std::wstring program = program_.empty() ? runningProgram() : program_;
+  // Refused before anything is emptied or copied: a refusal changes nothing.
+  std::wstring arguments;
+  if (!copyArguments(path_, silent_, &arguments)) {
+    printLog(L"WQUninstallCore::prepareUninstall, refused install path %ls", path_.c_str());
+    return UR_BadInstallPath;
+  }
+  printLog(L"para is %ls", arguments.c_str());
   GUID guid = {};
   wchar_t guidText[64] = {};
   if (FAILED(CoCreateGuid(&guid)) || !StringFromGUID2(guid, guidText, 64)) {
     printLog(L"WQUninstallCore::prepareUninstall, no GUID for the copy's folder.");
-    return false;
+    return UR_NoCopyName;
   }
   const std::wstring trusted = dataBase_.empty() ? userDataBase() : dataBase_;
   const std::wstring base = productDataFolder(trusted) + L"setup\\uninstall";
   // The copy that runs elevated goes below the user's own data folder: never through a link
   // planted there. Earlier copies go; links inside are removed, never followed.
-  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy")) return false;
+  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy"))
+    return UR_LinkInDataFolder;
   emptyDirectory(base);
   ensureDirectory(base);
   // Asked again: a link may have been planted between the clean-up and the folder's creation.
-  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy")) return false;
+  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy"))
+    return UR_LinkInDataFolder;
   const std::wstring target = base + L"\\" + guidText;
   if (!createCopyFolder(target))
     printLog(L"WQUninstallCore::prepareUninstall, create folder %ls fail, last error is %d",
@@ -159,12 +168,6 @@ bool WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
     printLog(L"WQUninstallCore::prepareUninstall, copy file fail dest file is %ls, last error "
              L"is %d", copy.c_str(), static_cast<int>(GetLastError()));
   copyOwnFolderModules(program, target);
-  std::wstring arguments;
-  if (!copyArguments(path_, silent_, &arguments)) {
-    printLog(L"WQUninstallCore::prepareUninstall, refused install path %ls", path_.c_str());
-    return false;
-  }
-  printLog(L"para is %ls", arguments.c_str());
   // Held open without write or delete sharing until the copy runs, so that it cannot be
   // swapped for another program, nor its folder renamed, in between; and checked against the
   // program it was copied from, since it will run with the same rights.
@@ -174,11 +177,11 @@ bool WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
     printLog(L"WQUninstallCore::prepareUninstall, the copy %ls is not the program, not started.",
              copy.c_str());
     if (pin != INVALID_HANDLE_VALUE) CloseHandle(pin);
-    return false;
+    return UR_CopyNotProgram;
   }
-  bool started = runProcess(copy, arguments, std::wstring(), 0, false);
+  const bool started = runProcess(copy, arguments, std::wstring(), 0, false);
   CloseHandle(pin);
-  return started;
+  return started ? UR_Started : UR_CopyNotStarted;
 }
 
 void WQUninstallCore::_deleteRegedit() { deleteProductRegistry(); }

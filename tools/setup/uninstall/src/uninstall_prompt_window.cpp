@@ -6,8 +6,9 @@
 #include "qegui/QeGraphicsFrameItem.h"
 #include "qegui/QePushButton.h"
 #include "qegui/QeSimpleItems.h"
-#include "uninstall_pictures.h"
 #include "setup/uninstall_ui.h"
+#include "uninstall_pictures.h"
+#include "uninstall_refusal_text.h"
 
 QE_REGISTER_CLASS_IMPL(WQPromptWindow, QeFrameWindow, 'WCWW', &WQPromptWindow::create)
 
@@ -110,6 +111,11 @@ void WQPromptWindow::buildContent() {
   anchorLine(retry1_, L::kTop, retry_, L::kBottom, 0);
   anchorLine(retry1_, L::kLeft, retry_, L::kLeft, 0);
   retry1_->setAccessibleName(QeString(L"retryLabel1"));
+  // Where the hints are: a refusal shows its reason instead of them.
+  reason_ = addSetupText(inner, L"", 12, hint);
+  anchorLine(reason_, L::kTop, message_, L::kBottom, 7);
+  anchorLine(reason_, L::kLeft, message_, L::kLeft, 0);
+  reason_->setAccessibleName(QeString(L"reasonLabel"));
 
   cancel_ = textButton(this, L"取消", L"cancelButton");
   anchorLine(cancel_, L::kRight, this, L::kRight, 10);
@@ -128,6 +134,7 @@ void WQPromptWindow::buildContent() {
 
 void WQPromptWindow::setMode(int mode) {
   mode_ = mode;
+  reason_->setVisible(mode == RefusedMode);
   if (mode == ConfirmMode) {
     message_->setText(QeString(L"确定卸载岚铃助手吗？"));
     retry_->setVisible(false);
@@ -137,7 +144,21 @@ void WQPromptWindow::setMode(int mode) {
     retry_->setVisible(true);
     retry1_->setVisible(true);
     confirm_->setText(QeString(L"重试"));
+  } else if (mode == RefusedMode) {
+    message_->setText(QeString(kRefusedMessage));
+    retry_->setVisible(false);
+    retry1_->setVisible(false);
+    // Nothing is left to cancel: one button, where the cancel button was, that ends the program.
+    cancel_->setVisible(false);
+    anchorLine(confirm_, L::kRight, this, L::kRight, 10);
+    confirm_->setText(QeString(L"确定"));
   }
+}
+
+void WQPromptWindow::showRefusal(int reason) {
+  reason_->setText(QeString(refusalText(reason).c_str()));
+  setMode(RefusedMode);
+  present();
 }
 
 void WQPromptWindow::present() {
@@ -152,6 +173,8 @@ void WQPromptWindow::onWindowEvent(QeGraphicsItem*, QeEvent* e) {
     show(SW_SHOWNORMAL);
   } else if (w->message == MSG_UNINSTALL_CLOSE_PROMPT) {
     close();
+  } else if (w->message == MSG_UNINSTALL_REFUSED) {
+    showRefusal(static_cast<int>(static_cast<INT_PTR>(w->wParam)));
   }
   // Every window event hands the focus back to the confirm button, so Enter confirms.
   confirm_->setFocus();
@@ -171,6 +194,10 @@ void WQPromptWindow::onConfirmKeyUp(QeGraphicsItem*, QeEvent* e) {
 void WQPromptWindow::onCloseClicked(QeGraphicsItem*, QeEvent*) { close(); }
 
 void WQPromptWindow::confirm() {
+  if (mode_ == RefusedMode) {
+    close();
+    return;
+  }
   hide();
   if (control_) control_->onConfirm();
 }

@@ -1,5 +1,6 @@
-// The first stage's prompt: asks to confirm the removal and, while the client still runs from
-// the install folder, asks to close it and retry. A small frameless window of fixed size.
+// The first stage's prompt: asks to confirm the removal, while the client still runs from the
+// install folder asks to close it and retry, and, when the removal was refused before anything
+// changed, says why; its button then only closes it. A small frameless window of fixed size.
 #pragma once
 
 #include "qegui/QeFrameWindow.h"
@@ -12,7 +13,7 @@ class WQPromptWindow : public QeFrameWindow {
   QE_OBJECT(WQPromptWindow)
 
  public:
-  enum Mode { ConfirmMode = 0, ClientRunningMode = 1 };
+  enum Mode { ConfirmMode = 0, ClientRunningMode = 1, RefusedMode = 2 };
   static constexpr int kWidth = 360;
   static constexpr int kHeight = 219;
 
@@ -22,6 +23,8 @@ class WQPromptWindow : public QeFrameWindow {
 
   void setControl(IUninstallControl* control) { control_ = control; }
   void setMode(int mode);
+  // RefusedMode with the reason (an UninstallRefusal) shown and the focus on its button.
+  void showRefusal(int reason);
   // Shows the prompt with the focus on the confirm button, so Enter confirms.
   void present();
   int mode() const { return mode_; }
@@ -32,6 +35,7 @@ class WQPromptWindow : public QeFrameWindow {
   QeGraphicsSimpleTextItem* messageText() const { return message_; }
   QeGraphicsSimpleTextItem* retryLabel() const { return retry_; }
   QeGraphicsSimpleTextItem* retryLabel1() const { return retry1_; }
+  QeGraphicsSimpleTextItem* reasonLabel() const { return reason_; }
 
  private:
   void buildCaption();
@@ -50,6 +54,7 @@ class WQPromptWindow : public QeFrameWindow {
   QeGraphicsSimpleTextItem* message_ = nullptr;
   QeGraphicsSimpleTextItem* retry_ = nullptr;
   QeGraphicsSimpleTextItem* retry1_ = nullptr;
+  QeGraphicsSimpleTextItem* reason_ = nullptr;
   QeGraphicsItem* captionBar_ = nullptr;
   QePushButton* cancel_ = nullptr;
   QePushButton* close_ = nullptr;

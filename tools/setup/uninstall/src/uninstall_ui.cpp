@@ -48,6 +48,20 @@ void WQUninstallUI::showClientRunning() { postTo(prompt_, MSG_UNINSTALL_RUNNING,
 
 void WQUninstallUI::closePrompt() { postTo(prompt_, MSG_UNINSTALL_CLOSE_PROMPT, 0, 0); }
 
+void WQUninstallUI::showRefusal(int reason) {
+  // Refused before the prompt was asked for (GUI thread): the prompt opens with the reason.
+  if (!prompt_) {
+    prompt_ = createWindow<WQPromptWindow>();
+    prompt_->setControl(control_);
+    prompt_->showRefusal(reason);
+    return;
+  }
+  // Sign-extended through the pointer-sized parameter, so the window reads the negative code.
+  if (!postTo(prompt_, MSG_UNINSTALL_REFUSED, static_cast<WPARAM>(static_cast<INT_PTR>(reason)),
+              0))
+    printLog(L"WQUninstallUI::showRefusal, not posted, reason %d.", reason);
+}
+
 void WQUninstallUI::onProgress(const std::wstring& name, int index, int count) {
   std::unique_ptr<std::wstring> path(new std::wstring(name));
   std::unique_ptr<double> ratio(new double(count > 0 ? static_cast<double>(index) / count : 0));

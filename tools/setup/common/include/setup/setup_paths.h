@@ -25,8 +25,6 @@ std::wstring productDataPath();
 std::wstring setupCachePath(const std::wstring& installDir);
 // productDataPath + "update\" + pathDigest(installDir) + "\", not created.
 std::wstring updateCachePath(const std::wstring& installDir);
-// base + "\ZAVire\Tandrel" (no trailing backslash).
-std::wstring defaultInstallPath(const std::wstring& base);
 
 // Lower case, "/" -> "\", single backslashes, none at either end.
 std::wstring normalizePath(const std::wstring& path);
@@ -35,10 +33,6 @@ std::wstring pathDigest(const std::wstring& path);
 // A relative path that stays below its folder: not empty, no drive, no leading backslash, and
 // no empty, "." or ".." part.
 bool isSafeRelativeName(const std::wstring& name);
-bool isValidInstallPath(const std::wstring& path);
-bool hasInvalidPathChar(const std::wstring& text);
-double freeDiskSpaceMB(const std::wstring& path);
-void trimSpaces(std::wstring& text);
 // Case-insensitive over the shorter length, then by length; 0 means equal.
 int compareNoCase(const std::wstring& a, const std::wstring& b);
 

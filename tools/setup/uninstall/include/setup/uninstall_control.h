@@ -17,8 +17,8 @@ public:
   ~WQUninstallControl() override;
 
   // Runs the model of the process's command line. Returns true when a window now runs the
-  // removal and the message loop must run; false when the work is done (silent models) or
-  // nothing is to be removed.
+  // removal, or says why it was refused, and the message loop must run; false when the work is
+  // done (silent models) or nothing is to be removed.
   bool uninstall();
   bool uninstall(const std::wstring& commandLine);
   int runModel() const { return model_; }
@@ -31,7 +31,9 @@ public:
   void onCleanFinish() override;
 
 private:
-  bool _initPath();
+  int _initPath();
+  // Tells the user (windowed) or the log (silent) that the removal was refused and why.
+  void _refuse(int reason);
   void startDelete(bool windowed);
   void _removeRegistrations();
 

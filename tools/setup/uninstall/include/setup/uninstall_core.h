@@ -5,6 +5,7 @@
 #include <string>
 
 #include "setup/uninstall_interfaces.h"
+#include "setup/uninstall_refusal.h"
 #include "setup/uninstall_workers.h"
 
 // The arguments that hand the install folder to the temporary copy; false when the folder
@@ -35,9 +36,10 @@ public:
   // unless set (tests).
   void setDataBase(const std::wstring& base) { dataBase_ = base; }
   // Copies the program into a new GUID folder below setup\uninstall\ of the per-user data
-  // folder and starts the copy with the install folder. True when the copy was started;
-  // *copyPath receives the copy's path when given.
-  bool prepareUninstall(std::wstring* copyPath = nullptr);
+  // folder and starts the copy with the install folder. UR_Started when the copy was started,
+  // else the UninstallRefusal that kept it from starting; *copyPath receives the copy's path
+  // when given.
+  int prepareUninstall(std::wstring* copyPath = nullptr);
 
   // The undo of what the installer registered outside the install folder.
   void _deleteRegedit();

@@ -29,6 +29,10 @@ public:
   virtual void showMainWindow() = 0;
   virtual void showClientRunning() = 0;
   virtual void closePrompt() = 0;
+  // The removal was refused before anything changed (an UninstallRefusal): the prompt says why
+  // and ends the program when the user closes it. The first call (before the prompt exists)
+  // must come from the GUI thread.
+  virtual void showRefusal(int reason) = 0;
   virtual void onProgress(const std::wstring& name, int index, int count) = 0;
   // complete: none of the product's files stayed in the folder.
   virtual void onCleanFinish(bool complete) = 0;

@@ -13,6 +13,8 @@ constexpr UINT MSG_UNINSTALL_PROGRESS = WM_USER + 201;      // to the progress w
                                                             // std::wstring path, heap double ratio
 constexpr UINT MSG_UNINSTALL_CLOSE_PROMPT = WM_USER + 202;  // to the prompt
 constexpr UINT MSG_UNINSTALL_FINISH = WM_USER + 203;        // to the progress window
+constexpr UINT MSG_UNINSTALL_REFUSED = WM_USER + 204;       // to the prompt: wParam the
+                                                            // UninstallRefusal
 
 class WQPromptWindow;
 namespace uninstaller {
@@ -34,6 +36,8 @@ public:
   // Any thread: these only post.
   void showClientRunning() override;
   void closePrompt() override;
+  // Creates the prompt when there is none yet (GUI thread only then), else only posts.
+  void showRefusal(int reason) override;
   void onProgress(const std::wstring& name, int index, int count) override;
   void onCleanFinish(bool complete) override;
 

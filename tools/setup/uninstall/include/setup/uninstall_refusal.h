@@ -1,0 +1,13 @@
+// Why the uninstaller refuses to start a removal. The windowed first stage tells the user the
+// reason in its prompt; the silent one logs it. Nothing has been changed in any of these cases.
+#pragma once
+
+enum UninstallRefusal {
+  UR_Started = 0,            // not refused: the temporary copy runs
+  UR_NotProductFolder = -1,  // the program's folder does not hold the product
+  UR_NoCopyName = -2,        // no GUID to name the copy's folder
+  UR_LinkInDataFolder = -3,  // a link on the way to the copies' folder below the data folder
+  UR_BadInstallPath = -4,    // the install folder could break out of the copy's quotes
+  UR_CopyNotProgram = -5,    // the copy does not hold the running program's bytes
+  UR_CopyNotStarted = -6,    // the copy could not be started
+};
