@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "setup/pinned_links.h"
+#include "setup/product_names.h"
 #include "setup/setup_control.h"
 #include "setup/setup_log.h"
 #include "setup/shortcuts.h"
@@ -159,13 +160,20 @@ TEST(ProductLinks, DesktopThatIsALinkGetsNoLinkAndALogLine) {
   EXPECT_FALSE(fileExists(tree + L"Start Menu\\Programs\\岚铃助手"));
 }
 
-TEST(Favorites, WebAddressIsNotWrittenThroughALinkedFavoritesFolder) {
-  const std::wstring favorites = linkTests(L"favorites\\Favorites");
-  ASSERT_TRUE(isLinkAttributes(GetFileAttributesW(favorites.c_str()))) << "prefix fixture missing";
-  ShellFoldersAt redirected({{L"Favorites", favorites}});
-  WQSetupControl control(nullptr, nullptr);
-  control.collectPellmark();
+// The web address goes into a Favorites folder of the user's own, never through one that is a
+// link.
+TEST(Favorites, WebAddressIsWrittenInTheFolderButNotThroughALinkedOne) {
+  const std::wstring linked = linkTests(L"favorites\\Favorites");
+  ASSERT_TRUE(isLinkAttributes(GetFileAttributesW(linked.c_str()))) << "prefix fixture missing";
+  const std::wstring own = scratchFolder(L"favorites");
+  for (const std::wstring& favorites : {linked, own}) {
+    ShellFoldersAt redirected({{L"Favorites", favorites}});
+    WQSetupControl control(nullptr, nullptr);
+    control.collectPellmark();
+  }
   expectKept({kLinks + L"victim_favorites\\岚铃科技.url"});
+  const std::wstring text = std::wstring(L"[InternetShortcut]\nURL=") + kMakerWebAddress;
+  EXPECT_EQ(asWide(readAll(own + L"岚铃科技.url")), text);
 }
 
 // A pinned link to the client, reached through a Quick Launch folder that is a link or lies
