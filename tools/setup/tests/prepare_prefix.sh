@@ -71,3 +71,37 @@ victims "$base/victim_held/keep.txt"
 mkdir -p "$base/held/real"
 ln -s "$base/victim_held" "$base/held/link"
 ln -s "$base/victim_held" "$base/held/real/item.dll"
+
+# Shell folders with a link on the way, below the user's profile (link_tests\<case>\), for the
+# serial tests that point the user's Desktop, Start Menu, Programs and Favorites there for a
+# moment. Each link leads to a folder holding files at the product's link names, which must
+# stay as they are:
+#   group:     Start Menu\Programs\岚铃助手 is a link;
+#   programs:  Start Menu\Programs is a link (the folder above the group);
+#   menu:      Start Menu is a link;
+#   desktop:   Desktop is a link (as Wine makes it in a new prefix);
+#   favorites: Favorites is a link;
+#   pinned:    Quick Launch\User Pinned\TaskBar is a link (self), Quick Launch is one (above).
+rm -rf "$base/victim_group" "$base/victim_programs" "$base/victim_menu" "$base/victim_desktop" \
+       "$base/victim_favorites" "$base/victim_taskbar" "$base/victim_quick"
+victims "$base/victim_group/岚铃助手.lnk" "$base/victim_group/卸载岚铃助手.lnk" \
+        "$base/victim_programs/岚铃助手/岚铃助手.lnk" "$base/victim_programs/岚铃助手/卸载岚铃助手.lnk" \
+        "$base/victim_menu/岚铃助手.lnk" "$base/victim_menu/Programs/岚铃助手/岚铃助手.lnk" \
+        "$base/victim_menu/Programs/岚铃助手/卸载岚铃助手.lnk" "$base/victim_desktop/岚铃助手.lnk" \
+        "$base/victim_favorites/岚铃科技.url"
+mkdir -p "$base/victim_taskbar" "$base/victim_quick/User Pinned/TaskBar"
+for profile in "$prefix"/drive_c/users/*; do
+  [ -d "$profile/AppData" ] || continue
+  t="$profile/link_tests"
+  rm -rf "$t"
+  mkdir -p "$t/group/Desktop" "$t/group/Start Menu/Programs" "$t/programs/Desktop" \
+           "$t/programs/Start Menu" "$t/menu/Desktop" "$t/desktop/Start Menu/Programs" \
+           "$t/favorites" "$t/pinned/self/Quick Launch/User Pinned" "$t/pinned/above"
+  ln -s "$base/victim_group" "$t/group/Start Menu/Programs/岚铃助手"
+  ln -s "$base/victim_programs" "$t/programs/Start Menu/Programs"
+  ln -s "$base/victim_menu" "$t/menu/Start Menu"
+  ln -s "$base/victim_desktop" "$t/desktop/Desktop"
+  ln -s "$base/victim_favorites" "$t/favorites/Favorites"
+  ln -s "$base/victim_taskbar" "$t/pinned/self/Quick Launch/User Pinned/TaskBar"
+  ln -s "$base/victim_quick" "$t/pinned/above/Quick Launch"
+done

@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "qegui/QeStringList.h"
+#include "setup/held_way.h"
 #include "setup/install_path.h"
 #include "setup/product_registry.h"
 #include "setup/setup_log.h"
@@ -108,15 +109,11 @@ void WQSetupControl::collectPellmark() {
   printLog(L"WQSetupCore::collectPellmark, collect official website.");
   const std::wstring favorites = specialFolder(CSIDL_FAVORITES);
   if (favorites.empty()) return;
-  const std::wstring file = withBackslash(favorites) + kPublisherName + L".url";
-  HANDLE h = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return;
+  HeldWay way(userOwnedBase(favorites), favorites, false);
+  if (!way.heldFor(L"collecting the web address")) return;
   const std::wstring text = std::wstring(L"[InternetShortcut]\nURL=") + kMakerWebAddress;
-  DWORD written = 0;
-  WriteFile(h, text.data(), static_cast<DWORD>(text.size() * sizeof(wchar_t)), &written,
-            nullptr);
-  CloseHandle(h);
+  way.writeFile(std::wstring(kPublisherName) + L".url", text.data(),
+                text.size() * sizeof(wchar_t));
 }
 
 void WQSetupControl::openWebSite() {
