@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "decompress_listener.h"
 #include "setup/install_cleanup.h"
 #include "setup/install_manifest.h"
 #include "setup/setup_decompressor.h"
@@ -10,26 +11,6 @@
 #include "test_util.h"
 
 namespace {
-
-class FinishListener : public ISetupListener {
-public:
-  FinishListener() { done = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
-  ~FinishListener() override { CloseHandle(done); }
-  void onCheckResult(int) override {}
-  void onWQRunning() override {}
-  void onProgress(int index, int count) override { last = index + 1 == count; ++reports; }
-  void onDecompressFail(const std::wstring&) override {}
-  void onDecompressFinish(bool ok) override {
-    result = ok;
-    ++finishes;
-    SetEvent(done);
-  }
-  HANDLE done;
-  bool result = false;
-  bool last = false;
-  int reports = 0;
-  int finishes = 0;
-};
 
 bool contains(const std::vector<std::wstring>& v, const std::wstring& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
