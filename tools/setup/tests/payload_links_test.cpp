@@ -5,18 +5,19 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "decompress_listener.h"
+#include "extraction_run.h"
 #include "setup/held_way.h"
 #include "setup/payload_extract.h"
 #include "setup/setup_core.h"
-#include "setup/setup_decompressor.h"
 #include "test_util.h"
 
 namespace {
 
 const std::wstring kPayload = L"C:\\setup_links\\payload\\";
 
-bool isLinkAt(const std::wstring& path) { return isLinkAttributes(GetFileAttributesW(path.c_str())); }
+bool isLinkAt(const std::wstring& path) {
+  return isLinkAttributes(GetFileAttributesW(path.c_str()));
+}
 
 // The victim still holds keep.txt as it was, in its place, and nothing else.
 void expectVictimWhole(const std::wstring& victim) {
@@ -34,11 +35,8 @@ TEST(PayloadLinks, AnItemThatIsALinkIsNeitherWrittenThroughNorMovedAside) {
   const std::wstring install = kPayload + L"item\\";
   ASSERT_TRUE(isLinkAt(install + L"vqnetwork.dll")) << "prefix fixture missing";
   useOwnTemp(L"item_link");
-  WQSetupDecompressor worker;
   FinishListener listener;
-  worker.setListener(&listener);
-  worker.setInstallDir(install);
-  ASSERT_TRUE(worker.start(false));
+  runWorker(&listener, install);
   EXPECT_EQ(listener.finishes, 1);
   expectVictimWhole(L"item");
   EXPECT_FALSE(fileExists(install + L"vqnetwork.dll.old"));

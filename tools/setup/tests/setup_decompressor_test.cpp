@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "decompress_listener.h"
+#include "extraction_run.h"
 #include "setup/install_cleanup.h"
 #include "setup/install_manifest.h"
 #include "setup/setup_decompressor.h"
@@ -101,23 +101,12 @@ TEST(SetupDecompressor, FailedExtractionLeavesNothingInTheFolderItCreated) {
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(ensureDirectory(install));
-  WQSetupDecompressor worker;
   FinishListener listener;
-  worker.setListener(&listener);
-  worker.setInstallDir(install, true);
-  ASSERT_TRUE(worker.start(false));
+  runWorker(&listener, install, true);
   CloseHandle(held);
   EXPECT_FALSE(listener.result);
   EXPECT_GT(listener.reports, 0);  // install-folder items were written before the failure
-  std::vector<std::wstring> left;
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((install + L"*").c_str(), &fd);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  do {
-    if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0)
-      left.push_back(fd.cFileName);
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+  std::vector<std::wstring> left = namesBelow(install);
   EXPECT_TRUE(left.empty()) << utf8(left.empty() ? L"" : left[0]);
 }
 
