@@ -94,8 +94,8 @@ TEST(MapItemPath, NoFirstFolderIsWrittenThroughALink) {
       {L"C:\\setup_links\\linkcache\\", L"TEMP\\sub\\x.txt", ItemPlace::Write},
   };
   for (const Case& c : cases) {
-    std::wstring target;
-    EXPECT_EQ(mapItemPath(c.installDir, c.name, &target), c.place)
+    ItemTarget target;
+    EXPECT_EQ(mapItemPath(itemFolders(c.installDir), c.name, &target), c.place)
         << toMultiByte(c.name, -1, CP_UTF8);
   }
   EXPECT_FALSE(fileExists(L"C:\\setup_links\\victim\\x.txt"));

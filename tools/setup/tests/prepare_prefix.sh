@@ -105,3 +105,29 @@ for profile in "$prefix"/drive_c/users/*; do
   ln -s "$base/victim_taskbar" "$t/pinned/self/Quick Launch/User Pinned/TaskBar"
   ln -s "$base/victim_quick" "$t/pinned/above/Quick Launch"
 done
+
+# The payload's items (C:\setup_links\payload\), each way with a link aimed at a folder holding
+# keep.txt that must stay whole and in place:
+#   item\vqnetwork.dll      an item of the install folder item\ is itself a link;
+#   mine\                   a folder above the install folder mine\Tandrel\ is a link;
+#   self\Tandrel\           the install folder itself is a link;
+#   data\ZAVire\            stands for a data folder whose ZAVire, above the setup cache, is a
+#                           link;
+#   temp\                   a folder above the TEMP folder temp\inner\ is a link;
+# and the setup cache folder of C:\setup_links\payload\cache\ is a link in the data folder.
+pay="$base/payload"
+rm -rf "$pay"
+for v in item mine self data temp cache; do victims "$pay/victim_$v/keep.txt"; done
+mkdir -p "$pay/item" "$pay/self" "$pay/data"
+ln -s "$pay/victim_item" "$pay/item/vqnetwork.dll"
+ln -s "$pay/victim_mine" "$pay/mine"
+ln -s "$pay/victim_self" "$pay/self/Tandrel"
+ln -s "$pay/victim_data" "$pay/data/ZAVire"
+ln -s "$pay/victim_temp" "$pay/temp"
+cached=$(printf '%s' 'c:\setup_links\payload\cache' | md5sum | cut -c1-32)
+for roaming in "$prefix"/drive_c/users/*/AppData/Roaming; do
+  [ -d "$roaming" ] || continue
+  rm -rf "$roaming/ZAVire/Tandrel/setup/$cached"
+  mkdir -p "$roaming/ZAVire/Tandrel/setup"
+  ln -s "$pay/victim_cache" "$roaming/ZAVire/Tandrel/setup/$cached"
+done

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "extraction_run.h"
 #include "setup/install_cleanup.h"
 #include "setup/install_manifest.h"
 #include "setup/setup_decompressor.h"
@@ -10,26 +11,6 @@
 #include "test_util.h"
 
 namespace {
-
-class FinishListener : public ISetupListener {
-public:
-  FinishListener() { done = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
-  ~FinishListener() override { CloseHandle(done); }
-  void onCheckResult(int) override {}
-  void onWQRunning() override {}
-  void onProgress(int index, int count) override { last = index + 1 == count; ++reports; }
-  void onDecompressFail(const std::wstring&) override {}
-  void onDecompressFinish(bool ok) override {
-    result = ok;
-    ++finishes;
-    SetEvent(done);
-  }
-  HANDLE done;
-  bool result = false;
-  bool last = false;
-  int reports = 0;
-  int finishes = 0;
-};
 
 bool contains(const std::vector<std::wstring>& v, const std::wstring& s) {
   return std::find(v.begin(), v.end(), s) != v.end();
@@ -120,23 +101,12 @@ TEST(SetupDecompressor, FailedExtractionLeavesNothingInTheFolderItCreated) {
                             OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   ASSERT_TRUE(ensureDirectory(install));
-  WQSetupDecompressor worker;
   FinishListener listener;
-  worker.setListener(&listener);
-  worker.setInstallDir(install, true);
-  ASSERT_TRUE(worker.start(false));
+  runWorker(&listener, install, true);
   CloseHandle(held);
   EXPECT_FALSE(listener.result);
   EXPECT_GT(listener.reports, 0);  // install-folder items were written before the failure
-  std::vector<std::wstring> left;
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((install + L"*").c_str(), &fd);
-  ASSERT_NE(find, INVALID_HANDLE_VALUE);
-  do {
-    if (wcscmp(fd.cFileName, L".") != 0 && wcscmp(fd.cFileName, L"..") != 0)
-      left.push_back(fd.cFileName);
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+  std::vector<std::wstring> left = namesBelow(install);
   EXPECT_TRUE(left.empty()) << utf8(left.empty() ? L"" : left[0]);
 }
 

@@ -9,70 +9,72 @@ namespace {
 const int kMaxRenames = 5;
 const int kMaxWriteTries = 5;
 
-void renameToOld(const std::wstring& path) {
-  DeleteFileW((path + L".old").c_str());
-  renameFile(path, path + L".old");
+// The open's share mode: readers may look at the file while it is written.
+const DWORD kWriteShare = FILE_SHARE_READ;
+
+void renameToOld(const HeldWay& way, const std::wstring& name) {
+  const std::wstring old = name + L".old";
+  way.deleteFile(old);
+  renameFile(way, name, old);
 }
 
-bool writeWhole(CSzFile* f, const uint8_t* data, size_t size) {
-  if (size == 0) return true;
+bool writeWhole(HANDLE h, const uint8_t* data, size_t size) {
+  CSzFile f;
+  File_Construct(&f);
+  f.handle = h;
   size_t done = size;
-  return File_Write(f, data, &done) == 0 && done == size;
+  const bool ok = size == 0 || (File_Write(&f, data, &done) == 0 && done == size);
+  File_Close(&f);
+  return ok;
+}
+
+void logItem(const std::wstring& path, int tries, bool ok) {
+  printLog(L"CDiskOutputer::_tryToDecompressItem, strFilePath=%ls, nTryCount=%d, bResult=%d",
+           path.c_str(), tries, ok ? 1 : 0);
 }
 }  // namespace
 
-bool tryToDecompressItem(bool isFolder, const uint8_t* data, size_t size,
-                         const std::wstring& path) {
-  if (isFolder) {
-    ensureDirectory(path);
-    return true;
-  }
+bool tryToDecompressItem(bool isFolder, const uint8_t* data, size_t size, const HeldWay& way,
+                         const std::wstring& name) {
+  if (isFolder) return HeldWay(way, name, true).heldFor(L"making a payload folder");
+  const std::wstring path = way.folder() + name;
   int renames = 0;
   int failedWrites = 0;
   for (;;) {
-    CSzFile f;
-    File_Construct(&f);
-    if (OutFile_OpenW(&f, path.c_str()) != 0) {
+    // Opened as itself, never through a link at its name.
+    HANDLE h = way.openForWrite(name, kWriteShare);
+    if (h == INVALID_HANDLE_VALUE) {
       // A running program's image cannot be overwritten but can be moved aside.
       if (renames >= kMaxRenames) {
-        printLog(L"CDiskOutputer::_tryToDecompressItem, strFilePath=%ls, nTryCount=%d, "
-                 L"bResult=%d", path.c_str(), renames, 0);
+        logItem(path, renames, false);
         return false;
       }
-      renameToOld(path);
+      renameToOld(way, name);
       ++renames;
       continue;
     }
-    bool ok = writeWhole(&f, data, size);
-    File_Close(&f);
-    if (ok) {
-      printLog(L"CDiskOutputer::_tryToDecompressItem, strFilePath=%ls, nTryCount=%d, bResult=%d",
-               path.c_str(), failedWrites, 1);
+    if (writeWhole(h, data, size)) {
+      logItem(path, failedWrites, true);
       return true;
     }
     // Start over on a fresh file: a partly written one must never count as done.
     if (++failedWrites >= kMaxWriteTries) {
-      printLog(L"CDiskOutputer::_tryToDecompressItem, strFilePath=%ls, nTryCount=%d, bResult=%d",
-               path.c_str(), failedWrites, 0);
+      logItem(path, failedWrites, false);
       return false;
     }
-    renameToOld(path);
+    renameToOld(way, name);
   }
 }
 
 CDiskOutputer::CDiskOutputer(const std::wstring& installDir, ISetupListener* listener,
                              const ICancelCheck* cancel)
-    : installDir_(installDir), listener_(listener), cancel_(cancel) {
-  for (wchar_t& c : installDir_)
-    if (c == L'/') c = L'\\';
-  installDir_ = withBackslash(installDir_);
-}
+    : folders_(itemFolders(installDir)), listener_(listener), cancel_(cancel) {}
 
 bool CDiskOutputer::output(const std::wstring& name, bool isFolder, const uint8_t* data,
                            size_t* size) {
   printLog(L"CDiskOutputer::output, file is %ls", name.c_str());
-  std::wstring target;
-  switch (mapItemPath(installDir_, name, &target)) {
+  ItemTarget target;
+  switch (mapItemPath(folders_, name, &target)) {
     case ItemPlace::Skip:
       return true;
     case ItemPlace::Refuse:
@@ -81,10 +83,16 @@ bool CDiskOutputer::output(const std::wstring& name, bool isFolder, const uint8_
     case ItemPlace::Write:
       break;
   }
-  if (!tryToDecompressItem(isFolder, data, *size, target)) return false;
-  if (target.size() > installDir_.size() &&
-      compareNoCase(target.substr(0, installDir_.size()), installDir_) == 0)
-    installed_.push_back(target.substr(installDir_.size()) + (isFolder ? L"\\" : L""));
+  const std::wstring path = target.way->folder() + target.name;
+  const std::wstring& install = folders_.install;
+  std::wstring inInstall;
+  if (path.size() > install.size() && compareNoCase(path.substr(0, install.size()), install) == 0)
+    inInstall = path.substr(install.size()) + (isFolder ? L"\\" : L"");
+  if (!tryToDecompressItem(isFolder, data, *size, *target.way, target.name)) {
+    failed_ = inInstall;
+    return false;
+  }
+  if (!inInstall.empty()) installed_.push_back(inInstall);
   return true;
 }
 

@@ -21,7 +21,7 @@ void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>
   printLog(L"WQSetupCore::cleanUpFile, strUpdateCachePath=%ls", update.c_str());
   // A file of an earlier install only: a folder without a manifest may be the user's own.
   if (installRecordState(installDir) == InstallRecord::Product)
-    DeleteFileW((installDir + L"oem.txt").c_str());
+    deleteFileBelow(userOwnedBase(installDir), installDir + L"oem.txt");
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (installDir + L"oem.txt").c_str());
   deleteFileBelow(base, cache + L"ProductInfo.txt");

@@ -2,6 +2,7 @@
 
 #include "setup/client_process.h"
 #include "setup/firewall_rules.h"
+#include "setup/held_way.h"
 #include "setup/install_path.h"
 #include "setup/pinned_links.h"
 #include "setup/product_registry.h"
@@ -42,7 +43,10 @@ void WQSetupCore::forceQuit() { decompressor_->forceQuit(); }
 void WQSetupCore::setInstallPath(const std::wstring& text) {
   installDir_ = settleInstallPath(text);
   const bool existed = GetFileAttributesW(installDir_.c_str()) != INVALID_FILE_ATTRIBUTES;
-  const bool created = ensureDirectory(installDir_) && !existed;
+  // Made from the base of the user's own folders, never through a link at the folder or above
+  // it; the extraction refuses every item of a folder so reached.
+  HeldWay folder(userOwnedBase(installDir_), installDir_, true);
+  const bool created = folder.heldFor(L"making the install folder") && !existed;
   decompressor_->setInstallDir(installDir_, created);
 }
 

@@ -88,9 +88,13 @@ bool WQSetupDecompressor::decompress(const ICancelCheck* cancel) {
              installDir_.c_str());
     ok = false;
   }
-  // A folder made for this install holds nothing of a failed one (the folder itself stays for
-  // a retry).
-  if (!ok && createdFolder_) removeListedItems(installDir_, out.installedItems());
+  // A folder made for this install holds nothing of a failed one, not even the failing item's
+  // partial file and ".old" (the folder itself stays for a retry).
+  if (!ok && createdFolder_) {
+    std::vector<std::wstring> written = out.installedItems();
+    if (!out.failedItem().empty()) written.push_back(out.failedItem());
+    removeListedItems(installDir_, written);
+  }
   return ok;
 }
 

@@ -2,9 +2,11 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "setup/held_way.h"
 #include "setup/payload_archive.h"
 #include "setup/setup_interfaces.h"
 
@@ -23,16 +25,35 @@ public:
 // (SZ_ERROR_FAIL for a refused item or a cancellation).
 SRes runExtraction(PayloadArchive& archive, IOutputer& out, const ICancelCheck* cancel);
 
-// Where an item goes. Names that climb out of their folder (see isSafeRelativeName) are
-// refused.
-enum class ItemPlace { Skip, Write, Refuse };
-ItemPlace mapItemPath(const std::wstring& installDir, const std::wstring& name,
-                      std::wstring* target);
+// The folders the payload's first folders lead to for one install: the install folder,
+// "AppData\" the setup cache below the user's data folder (setupCachePath) and "TEMP\" the folder
+// of the TEMP variable, each with a trailing backslash (an empty one leads nowhere).
+struct ItemFolders {
+  std::wstring install;
+  std::wstring cache;
+  std::wstring temp;
+};
+ItemFolders itemFolders(const std::wstring& installDir);
 
-// Writes one item; a file that cannot be opened is renamed to ".old" (up to five times), and a
-// failed write starts over on a fresh file (five tries).
-bool tryToDecompressItem(bool isFolder, const uint8_t* data, size_t size,
-                         const std::wstring& path);
+// Where an item goes: the held way to the folder it is written into (made on the way) and its
+// name there.
+struct ItemTarget {
+  std::unique_ptr<HeldWay> way;
+  std::wstring name;
+};
+
+// Maps an item's name and holds the way to its folder. Names that climb out of their folder
+// (see isSafeRelativeName), and items whose way from the base of the user's own folders
+// (userOwnedBase) passes a junction or symbolic link, at the first folder, above it or below
+// it, are refused.
+enum class ItemPlace { Skip, Write, Refuse };
+ItemPlace mapItemPath(const ItemFolders& folders, const std::wstring& name, ItemTarget* target);
+
+// Writes one item, by name inside the held folder and never through a link: a file that cannot
+// be opened is moved aside to ".old" (up to five times), and a failed write starts over on a
+// fresh file (five tries). A folder item is made and held like the folders on its way.
+bool tryToDecompressItem(bool isFolder, const uint8_t* data, size_t size, const HeldWay& way,
+                         const std::wstring& name);
 
 // The disk sink: maps names below the install folder (or the setup cache / TEMP) and writes.
 class CDiskOutputer : public IOutputer {
@@ -46,12 +67,16 @@ public:
   void progress(int index, int count) override;
   // Paths written inside the install folder, relative to it (for the install manifest).
   const std::vector<std::wstring>& installedItems() const { return installed_; }
+  // The install-folder item whose write failed (relative, as installedItems), else empty: its
+  // partial file and ".old" may be left behind.
+  const std::wstring& failedItem() const { return failed_; }
 
 private:
-  std::wstring installDir_;
+  ItemFolders folders_;
   ISetupListener* listener_;
   const ICancelCheck* cancel_;
   std::vector<std::wstring> installed_;
+  std::wstring failed_;
 };
 
 // Opens the archive and writes every item below installDir. When installedItems is given it

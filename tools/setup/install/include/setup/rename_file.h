@@ -2,5 +2,8 @@
 #pragma once
 #include <string>
 
-// Shell rename, then MoveFileW; 0 on success, else the move's error code (1 when that is 0).
-int renameFile(const std::wstring& from, const std::wstring& to);
+#include "setup/held_way.h"
+
+// Renames from to the free name to, both inside the held folder and never through a link; 0 on
+// success, else the system's error code (1 when it gave none).
+int renameFile(const HeldWay& way, const std::wstring& from, const std::wstring& to);
