@@ -133,6 +133,24 @@ TEST(HeldWay, WritesReplaceAPlainFilesContentAndKeepContentWhenAsked) {
   EXPECT_TRUE(way.deleteFile(L"never.txt")) << "nothing there is nothing to delete";
 }
 
+// A folder made inside the held one is new: nothing standing at the name (a file, a folder, a
+// link) is taken for it, and a name cannot reach past the held folder.
+TEST(HeldWay, CreatesANewFolderOnlyWhereNothingStands) {
+  const std::wstring dir = scratchFolder(L"held_create");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  ASSERT_TRUE(writeAll(dir + L"file", "f"));
+  EXPECT_TRUE(way.createFolder(L"made", nullptr));
+  EXPECT_TRUE(HeldWay(way, L"made", false).held());
+  for (const wchar_t* name : {L"made", L"file", L"", L"..", L"made\\inner"})
+    EXPECT_FALSE(way.createFolder(name, nullptr)) << utf8(name);
+  EXPECT_FALSE(fileExists(dir + L"made\\inner"));
+  HeldWay real(L"C:\\", kHeld + L"real", false);
+  ASSERT_TRUE(real.held());
+  EXPECT_FALSE(real.createFolder(L"item.dll", nullptr));
+  expectVictimWhole();
+}
+
 // A link at an item's own name: written, deleted or renamed, its target never is. Where the
 // system's handles follow such a link it cannot go as itself and stays, and the step fails.
 TEST(HeldWay, ALinkAtTheItemsNameNeverReachesItsTarget) {

@@ -212,11 +212,7 @@ TEST(SetupCore, RunAppStartsTheClientQuotedInTheDataFolder) {
   std::wstring install = makeInstallDir(L"run app") + L"with blank";
   core.setInstallPath(install);
   EXPECT_EQ(core.installPath(), install + L"\\");
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring standin = std::wstring(exe).substr(0, std::wstring(exe).rfind(L'\\')) +
-                         L"\\setup_standin_client.exe";
-  ASSERT_TRUE(CopyFileW(standin.c_str(), core.clientPath().c_str(), FALSE));
+  ASSERT_TRUE(CopyFileW(standinPath().c_str(), core.clientPath().c_str(), FALSE));
   DeleteFileW(L"C:\\standin_record.txt");
   ASSERT_TRUE(core.runApp());
   std::string record;

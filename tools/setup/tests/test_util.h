@@ -8,6 +8,7 @@
 #include "process_start.h"
 #include "setup/install_manifest.h"
 #include "setup/link_safe_files.h"
+#include "setup/own_program.h"
 #include "setup/setup_paths.h"
 
 inline std::wstring scratchFolder(const std::wstring& name) {
@@ -66,12 +67,7 @@ inline std::wstring useOwnTemp(const std::wstring& name) {
 }
 
 // The stand-in client built beside the tests.
-inline std::wstring standinPath() {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring s = exe;
-  return s.substr(0, s.rfind(L'\\')) + L"\\setup_standin_client.exe";
-}
+inline std::wstring standinPath() { return ownProgramFolder() + L"setup_standin_client.exe"; }
 
 // Starts a copy of the stand-in client as <folder><name> and waits until it runs.
 inline HANDLE startProgramAs(const std::wstring& folder, const std::wstring& name) {

@@ -19,13 +19,6 @@
 namespace {
 
 
-std::wstring binFolder() {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring s = exe;
-  return s.substr(0, s.rfind(L'\\') + 1);
-}
-
 std::wstring special(int csidl) {
   wchar_t p[MAX_PATH] = {};
   return SHGetSpecialFolderPathW(nullptr, p, csidl, FALSE) ? std::wstring(p) : std::wstring();
@@ -159,7 +152,7 @@ DWORD runAndWait(const std::wstring& exe, const std::wstring& args, DWORD ms) {
 std::wstring installedFolder(const std::wstring& name) {
   std::wstring dir = scratchFolder(name) + L"Tandrel\\";
   ensureDirectory(dir);
-  const std::wstring bin = binFolder();
+  const std::wstring bin = ownProgramFolder();
   CopyFileW((bin + L"uninstall.exe").c_str(), (dir + L"uninstall.exe").c_str(), FALSE);
   for (const wchar_t* dll : {L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"})
     CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
@@ -203,7 +196,7 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   std::wstring install = scratchFolder(L"prepare install");
   WQUninstallCore core(nullptr);
   core.setPath(install);
-  core.setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+  core.setProgramPath(ownProgramFolder() + L"uninstall_copy_recorder.exe");
   std::wstring first, second;
   ASSERT_EQ(core.prepareUninstall(&first), UR_Started);
   const std::wstring firstRecord = first.substr(0, first.rfind(L'\\') + 1) + L"started.txt";
@@ -226,23 +219,25 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   EXPECT_FALSE(fileExists(first));
 }
 
-// The fixture made C:\uninstall_links\data_self\ and data_above\ stand for the user's
-// %APPDATA%: in the first the copies' folder (ZAVire\Tandrel\setup\uninstall) is a link, in
-// the second Tandrel above it is. Nothing is emptied or written through them, and no copy runs.
+// The fixture made C:\uninstall_links\data_self\, data_above\ and data_link\ stand for the
+// user's %APPDATA%: in the first the copies' folder (ZAVire\Tandrel\setup\uninstall) is a link,
+// in the second Tandrel above it is, in the third the data folder itself is. Nothing is emptied
+// or written through them, and no copy runs.
 TEST(UninstallCore, PrepareNeitherEmptiesNorCopiesThroughALinkInTheDataFolder) {
   const std::wstring links = L"C:\\uninstall_links\\";
   struct { const wchar_t* base; const wchar_t* planted; const wchar_t* victim; } cases[] = {
-      {L"data_self\\", L"ZAVire\\Tandrel\\setup\\uninstall", L"victim_copies\\"},
-      {L"data_above\\", L"ZAVire\\Tandrel", L"victim_data\\setup\\uninstall\\"},
+      {L"data_self\\", L"data_self\\ZAVire\\Tandrel\\setup\\uninstall", L"victim_copies\\"},
+      {L"data_above\\", L"data_above\\ZAVire\\Tandrel", L"victim_data\\setup\\uninstall\\"},
+      {L"data_link\\", L"data_link", L"victim_roaming\\ZAVire\\Tandrel\\setup\\uninstall\\"},
   };
   std::wstring install = scratchFolder(L"prepare through link");
   for (auto& c : cases) {
     const std::wstring base = links + c.base;
-    ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((base + c.planted).c_str())))
-        << "prefix fixture missing: " << utf8(base + c.planted);
+    ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((links + c.planted).c_str())))
+        << "prefix fixture missing: " << utf8(links + c.planted);
     WQUninstallCore core(nullptr);
     core.setPath(install);
-    core.setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+    core.setProgramPath(ownProgramFolder() + L"uninstall_copy_recorder.exe");
     core.setDataBase(base);
     std::wstring copy;
     EXPECT_EQ(core.prepareUninstall(&copy), UR_LinkInDataFolder) << utf8(c.base);
@@ -334,7 +329,7 @@ TEST(UninstallProgram, SilentRemovalDeletesTheFolderEndsTheClientAndKeepsTheRegi
 
 TEST(UninstallProgram, SilentRunFromAFolderWithoutTheProductChangesNothing) {
   std::wstring dir = scratchFolder(L"downloads");
-  const std::wstring bin = binFolder();
+  const std::wstring bin = ownProgramFolder();
   CopyFileW((bin + L"uninstall.exe").c_str(), (dir + L"uninstall.exe").c_str(), FALSE);
   for (const wchar_t* dll : {L"libstdc++-6.dll", L"libgcc_s_seh-1.dll", L"libwinpthread-1.dll"})
     CopyFileW((bin + dll).c_str(), (dir + dll).c_str(), FALSE);
@@ -454,7 +449,7 @@ TEST(UninstallControl, APassingCheckStartsTheCopyBeforeThePromptCloses) {
   {
     WQUninstallControl control(&ui);
     control.core().setPath(install);
-    control.core().setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+    control.core().setProgramPath(ownProgramFolder() + L"uninstall_copy_recorder.exe");
     control.onConfirm();  // no client runs from the folder: the check passes
     ASSERT_TRUE(ui.waitClosed(60000));
   }

@@ -5,11 +5,12 @@ set(_ut ${CMAKE_CURRENT_SOURCE_DIR})
 add_executable(uninstall_copy_recorder ${_ut}/uninstall_copy_recorder.cpp)
 target_link_options(uninstall_copy_recorder PRIVATE -municode)
 
-# Folder, process and command-line cases: nothing shared with other tests, run in parallel.
+# Folder, install record, process and command-line cases: nothing shared with other tests, run in parallel.
 tandrel_add_gtest(uninstall_tests
   SOURCES
     ${_ut}/uninstall_workers_test.cpp
     ${_ut}/uninstall_control_test.cpp
+    ${_ut}/install_record_test.cpp
   LIBS uninstallcore
   ENV SETUP_TEST_PREFIX_READY=1
   PROPERTIES FIXTURES_REQUIRED setup_prefix)

@@ -254,6 +254,8 @@ TEST(ProductFolder, Table) {
       {drive.substr(0, 2), false},
       {drive + L"\\\\", false},
       {L"C:\\uninstall_links\\install\\link_top\\", false},
+      // Holds the product, but only as reached through the link above it.
+      {L"C:\\uninstall_links\\record_above\\Tandrel\\", false},
       {L"", false},
       {L"\\\\?\\" + withClient, false},
       {L"\\\\.\\" + withClient, false},

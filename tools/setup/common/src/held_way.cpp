@@ -289,6 +289,16 @@ bool HeldWay::deleteFile(const std::wstring& name) const {
   return removed;
 }
 
+bool HeldWay::createFolder(const std::wstring& name, SECURITY_ATTRIBUTES* sa) const {
+  if (!held() || name.empty() || name == L"." || name == L".." ||
+      name.find_first_of(L"\\/") != std::wstring::npos) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  // The folder above is held: the new one is made inside it and nowhere else.
+  return CreateDirectoryW((folder_ + name).c_str(), sa) != FALSE;
+}
+
 bool HeldWay::removeFolder(const std::wstring& name) const {
   if (!held()) return false;
   const std::wstring path = folder_ + name;

@@ -9,32 +9,75 @@
 
 namespace {
 
+const size_t kRecordLimit = 1u << 22;
+
+// The install folder held from the folder the user owns it below: the record and the listed
+// items are read, written and deleted only inside a folder reached without a link.
+HeldWay heldInstallFolder(const std::wstring& installDir) {
+  return HeldWay(userOwnedBase(installDir), installDir, false);
+}
+
 // The whole file when it is the product's record (a plain file starting with the header line).
-bool readRecord(const std::wstring& installDir, std::string* data) {
-  const std::wstring path = installDir + kInstallManifestName;
-  DWORD attrs = GetFileAttributesW(path.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES ||
-      (attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
-    return false;
-  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  char buf[8192];
-  DWORD n = 0;
-  while (ReadFile(h, buf, sizeof buf, &n, nullptr) && n && data->size() < (1u << 22))
-    data->append(buf, n);
-  CloseHandle(h);
+bool readRecord(const HeldWay& folder, std::string* data) {
+  if (!folder.readFile(kInstallManifestName, data, kRecordLimit)) return false;
   const std::string header = std::string(kManifestHeaderLine) + "\r\n";
   return data->compare(0, header.size(), header) == 0;
 }
 
+// item as a relative path with backslashes; *folder tells whether it names a folder.
+std::wstring relativeItem(std::wstring item, bool* folder) {
+  for (wchar_t& c : item)
+    if (c == L'/') c = L'\\';
+  *folder = !item.empty() && item.back() == L'\\';
+  if (*folder) item.pop_back();
+  return item;
+}
+
+// Deletes the file item (with its ".old") through a held way of its own folder; a link on the
+// way skips it. The folders on its way are added to folders for removal once emptied.
+void removeListedFile(const HeldWay& install, const std::wstring& item,
+                      const DeletedFileFn& onFile, std::vector<std::wstring>* folders) {
+  std::wstring sub, name;
+  if (!splitPath(install.folder() + item, &sub, &name)) return;
+  HeldWay way(install.folder(), sub, false);
+  if (way.error() == kHeldWayMissing || !way.heldFor(L"removing an installed item")) return;
+  const DWORD attrs = way.attributes(name);
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) &&
+      !isLinkAttributes(attrs))
+    return;
+  if (attrs != INVALID_FILE_ATTRIBUTES) {
+    deleteFileLogged(way, name);
+    if (onFile) onFile(install.folder() + item);
+  }
+  way.deleteFile(name + L".old");
+  for (size_t s = item.rfind(L'\\'); s != std::wstring::npos && s > 0;
+       s = item.rfind(L'\\', s - 1))
+    folders->push_back(item.substr(0, s));
+}
+
+// Removes the folder item when empty, through a held way of the folder above it.
+void removeListedFolder(const HeldWay& install, const std::wstring& item) {
+  std::wstring above, name;
+  if (!splitPath(install.folder() + item, &above, &name)) return;
+  HeldWay way(install.folder(), above, false);
+  if (way.error() == kHeldWayMissing || !way.heldFor(L"removing an installed folder")) return;
+  way.removeFolder(name);
+}
+
 }  // namespace
 
-InstallRecord installRecordState(const std::wstring& installDir) {
-  if (GetFileAttributesW((installDir + kInstallManifestName).c_str()) == INVALID_FILE_ATTRIBUTES)
+InstallRecord installRecordState(const HeldWay& installFolder) {
+  if (installFolder.error() == kHeldWayMissing) return InstallRecord::None;
+  // A folder reached through a link is nobody's to read or write a record in.
+  if (!installFolder.held()) return InstallRecord::Foreign;
+  if (installFolder.attributes(kInstallManifestName) == INVALID_FILE_ATTRIBUTES)
     return InstallRecord::None;
   std::string data;
-  return readRecord(installDir, &data) ? InstallRecord::Product : InstallRecord::Foreign;
+  return readRecord(installFolder, &data) ? InstallRecord::Product : InstallRecord::Foreign;
+}
+
+InstallRecord installRecordState(const std::wstring& installDir) {
+  return installRecordState(heldInstallFolder(installDir));
 }
 
 std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
@@ -42,7 +85,7 @@ std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
   std::vector<std::wstring> items;
   if (createdFolder) *createdFolder = false;
   std::string data;
-  if (!readRecord(installDir, &data)) return items;
+  if (!readRecord(heldInstallFolder(installDir), &data)) return items;
   size_t start = 0;
   while (start < data.size()) {
     size_t end = data.find('\n', start);
@@ -60,52 +103,34 @@ std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
 
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder) {
-  if (installRecordState(installDir) == InstallRecord::Foreign) return false;
+  HeldWay folder = heldInstallFolder(installDir);
+  if (!folder.heldFor(L"writing the install record") ||
+      installRecordState(folder) == InstallRecord::Foreign)
+    return false;
   std::string data = std::string(kManifestHeaderLine) + "\r\n" +
                      (createdFolder ? kManifestCreatedLine : kManifestExistingLine) + "\r\n";
   for (const std::wstring& item : items)
     data += toMultiByte(item.c_str(), static_cast<int>(item.size()), CP_UTF8) + "\r\n";
-  HANDLE h = CreateFileW((installDir + kInstallManifestName).c_str(), GENERIC_WRITE, 0, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  DWORD n = 0;
-  bool ok = WriteFile(h, data.data(), static_cast<DWORD>(data.size()), &n, nullptr) &&
-            n == data.size();
-  CloseHandle(h);
-  return ok;
+  return folder.writeFile(kInstallManifestName, data.data(), data.size());
 }
 
 void removeListedItems(const std::wstring& installDir, const std::vector<std::wstring>& items,
                        const std::function<void(const std::wstring&)>& onFile) {
+  HeldWay install = heldInstallFolder(installDir);
+  if (install.error() == kHeldWayMissing || !install.heldFor(L"removing the installed items"))
+    return;
   std::vector<std::wstring> folders;
-  for (std::wstring item : items) {
-    for (wchar_t& c : item)
-      if (c == L'/') c = L'\\';
-    bool folder = !item.empty() && item.back() == L'\\';
-    if (folder) item.pop_back();
-    // Never through a link: a junction planted in the folder would aim the delete elsewhere.
-    if (!isSafeRelativeName(item) || passesThroughLink(installDir, item)) continue;
-    if (folder) {
-      folders.push_back(installDir + item);
-      continue;
-    }
-    const std::wstring path = installDir + item;
-    DWORD attrs = GetFileAttributesW(path.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    if (attrs != INVALID_FILE_ATTRIBUTES) {
-      deleteFileBelow(installDir, path);
-      if (onFile) onFile(path);
-    }
-    DeleteFileW((path + L".old").c_str());
-    for (size_t s = item.rfind(L'\\'); s != std::wstring::npos && s > 0;
-         s = item.rfind(L'\\', s - 1))
-      folders.push_back(installDir + item.substr(0, s));
+  for (const std::wstring& listed : items) {
+    bool folder = false;
+    const std::wstring item = relativeItem(listed, &folder);
+    if (!isSafeRelativeName(item)) continue;
+    if (folder) folders.push_back(item);
+    else removeListedFile(install, item, onFile, &folders);
   }
   // Deepest first; a folder that still holds anything stays.
-  std::sort(folders.begin(), folders.end(),
-            [](const std::wstring& a, const std::wstring& b) { return a.size() > b.size(); });
-  for (const std::wstring& f : folders) {
-    DWORD attrs = GetFileAttributesW(f.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && !isLinkAttributes(attrs)) RemoveDirectoryW(f.c_str());
-  }
+  std::sort(folders.begin(), folders.end(), [](const std::wstring& a, const std::wstring& b) {
+    return a.size() != b.size() ? a.size() > b.size() : a < b;
+  });
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::wstring& f : folders) removeListedFolder(install, f);
 }

@@ -1,5 +1,6 @@
 #include "setup/install_manifest.h"
 #include "setup/link_safe_files.h"
+#include "setup/own_program.h"
 #include "setup/payload_names.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_folder.h"
@@ -28,13 +29,9 @@ void WQFileCleaner::runWorker(bool async) {
 }
 
 void WQFileCleaner::_changeCurrentFolder() {
-  wchar_t exe[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring folder = exe;
-  size_t slash = folder.rfind(L'\\');
-  if (slash == std::wstring::npos) return;
   // Out of the folder being deleted, which could not be removed while it is current.
-  SetCurrentDirectoryW(folder.substr(0, slash).c_str());
+  const std::wstring folder = ownProgramFolder();
+  if (!folder.empty()) SetCurrentDirectoryW(folder.c_str());
 }
 
 void WQFileCleaner::_notifyProgress(const std::wstring& name) {
@@ -91,8 +88,6 @@ void WQFileCleaner::execute() {
     complete = false;
   }
   complete_.store(complete);
-  if (!RemoveDirectoryW(path_.c_str()))
-    printLog(L"RemoveDirectory %ls fail, last error is %d", path_.c_str(),
-             static_cast<int>(GetLastError()));
+  removeInstallFolder(path_);
   if (IUninstallListener* listener = listener_.load()) listener->onCleanFinish();
 }

@@ -1,5 +1,6 @@
 #include "setup/uninstall_control.h"
 
+#include "setup/own_program.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_folder.h"
 
@@ -62,11 +63,7 @@ bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
 }
 
 int WQUninstallControl::_initPath() {
-  wchar_t exe[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  std::wstring path(exe, n < MAX_PATH ? n : 0);
-  size_t slash = path.rfind(L'\\');
-  path = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+  const std::wstring path = ownProgramFolder();
   printLog(L"WQUninstallControl::_initPath, current path is : %ls", path.c_str());
   // The program may have been copied anywhere (a download folder, a drive root): only a folder
   // that holds the product is handed on for deletion.

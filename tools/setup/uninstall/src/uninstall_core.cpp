@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "setup/firewall_rules.h"
+#include "setup/held_way.h"
 #include "setup/link_safe_files.h"
+#include "setup/own_program.h"
 #include "setup/product_registry.h"
 #include "setup/run_process.h"
 #include "setup/setup_log.h"
@@ -22,66 +24,82 @@ namespace {
 const wchar_t kCopyFolderSddl[] =
     L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)";
 
-bool createCopyFolder(const std::wstring& folder) {
+// Makes the copy's folder, new, inside the held folder of copies.
+bool createCopyFolder(const HeldWay& copies, const std::wstring& name) {
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSddl, SDDL_REVISION_1,
                                                             &sd, nullptr))
     return false;
   SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
-  bool ok = CreateDirectoryW(folder.c_str(), &sa) != FALSE;
+  bool ok = copies.createFolder(name, &sa);
   LocalFree(sd);
   return ok;
 }
 
-std::wstring runningProgram() {
-  wchar_t exe[MAX_PATH] = {};
-  DWORD n = GetModuleFileNameW(nullptr, exe, MAX_PATH);
-  return (n == 0 || n >= MAX_PATH) ? std::wstring() : std::wstring(exe);
+// The whole of a program file to be copied; false when it cannot be read whole.
+bool readProgramFile(const std::wstring& path, std::string* data) {
+  HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  LARGE_INTEGER size = {};
+  bool ok = GetFileSizeEx(h, &size) && size.QuadPart < (1 << 28);
+  if (ok && size.QuadPart > 0) {
+    data->resize(static_cast<size_t>(size.QuadPart));
+    DWORD n = 0;
+    ok = ReadFile(h, &(*data)[0], static_cast<DWORD>(data->size()), &n, nullptr) &&
+         n == data->size();
+  }
+  CloseHandle(h);
+  return ok;
+}
+
+// Copies the file at source into the held folder as name: read, then written through the way,
+// so that nothing planted at the name or on the way receives it. *content (when given) gets
+// the bytes written.
+bool copyInto(const HeldWay& folder, const std::wstring& source, const std::wstring& name,
+              std::string* content = nullptr) {
+  std::string data;
+  if (!readProgramFile(source, &data) || !folder.writeFile(name, data.data(), data.size())) {
+    printLog(L"WQUninstallCore::prepareUninstall, copy %ls to %ls%ls fail, last error is %d",
+             source.c_str(), folder.folder().c_str(), name.c_str(),
+             static_cast<int>(GetLastError()));
+    return false;
+  }
+  if (content) content->swap(data);
+  return true;
 }
 
 // The DLLs this process loaded from the program's own folder (the compiler's runtime): the copy
 // runs from a folder of its own and would not start without them.
-void copyOwnFolderModules(const std::wstring& program, const std::wstring& target) {
-  const size_t slash = program.rfind(L'\\');
-  if (slash == std::wstring::npos) return;
-  const std::wstring folder = program.substr(0, slash + 1);
+void copyOwnFolderModules(const std::wstring& program, const HeldWay& target) {
+  std::wstring folder, programName;
+  if (!splitPath(program, &folder, &programName)) return;
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
   if (snap == INVALID_HANDLE_VALUE) return;
   MODULEENTRY32W me = {};
   me.dwSize = sizeof me;
   for (BOOL more = Module32FirstW(snap, &me); more; more = Module32NextW(snap, &me)) {
-    std::wstring path = me.szExePath;
-    size_t s = path.rfind(L'\\');
-    if (s == std::wstring::npos || compareNoCase(path.substr(0, s + 1), folder) != 0) continue;
-    std::wstring name = path.substr(s + 1);
+    std::wstring moduleFolder, name;
+    if (!splitPath(me.szExePath, &moduleFolder, &name) ||
+        compareNoCase(moduleFolder, folder) != 0)
+      continue;
     if (name.size() < 4 || compareNoCase(name.substr(name.size() - 4), L".dll") != 0) continue;
-    if (!CopyFileW(path.c_str(), (target + L"\\" + name).c_str(), FALSE))
-      printLog(L"WQUninstallCore::prepareUninstall, copy %ls fail, last error is %d",
-               name.c_str(), static_cast<int>(GetLastError()));
+    copyInto(target, me.szExePath, name);
   }
   CloseHandle(snap);
 }
 
-// True when the open copy holds exactly the bytes of the program file.
-bool sameContent(const std::wstring& program, HANDLE copy) {
-  HANDLE original = CreateFileW(program.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, 0, nullptr);
-  if (original == INVALID_HANDLE_VALUE) return false;
+// True when the open copy holds exactly the bytes copied from the program.
+bool sameContent(const std::string& program, HANDLE copy) {
   SetFilePointer(copy, 0, nullptr, FILE_BEGIN);
-  bool same = true;
-  std::vector<char> a(65536), b(65536);
-  for (;;) {
-    DWORD na = 0, nb = 0;
-    if (!ReadFile(original, a.data(), 65536, &na, nullptr) ||
-        !ReadFile(copy, b.data(), 65536, &nb, nullptr) || na != nb ||
-        memcmp(a.data(), b.data(), na) != 0) {
-      same = false;
-      break;
-    }
-    if (na == 0) break;
+  std::vector<char> buf(65536);
+  for (size_t at = 0;;) {
+    DWORD n = 0;
+    if (!ReadFile(copy, buf.data(), static_cast<DWORD>(buf.size()), &n, nullptr)) return false;
+    if (n == 0) return at == program.size();
+    if (n > program.size() - at || memcmp(buf.data(), program.data() + at, n) != 0) return false;
+    at += n;
   }
-  CloseHandle(original);
-  return same;
 }
 
 }  // namespace
@@ -133,7 +151,7 @@ void WQUninstallCore::startClean(bool async) {
 }
 
 int WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
-  const std::wstring program = program_.empty() ? runningProgram() : program_;
+  const std::wstring program = program_.empty() ? ownProgramPath() : program_;
   // Refused before anything is emptied or copied: a refusal changes nothing.
   std::wstring arguments;
   if (!copyArguments(path_, silent_, &arguments)) {
@@ -149,31 +167,32 @@ int WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   }
   const std::wstring trusted = dataBase_.empty() ? userDataBase() : dataBase_;
   const std::wstring base = productDataFolder(trusted) + L"setup\\uninstall";
-  // The copy that runs elevated goes below the user's own data folder: never through a link
-  // planted there. Earlier copies go; links inside are removed, never followed.
-  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy"))
+  // The copy that runs elevated goes below the user's own data folder: its folders are made,
+  // and earlier copies go, only through a way held from where the user's folders begin, so no
+  // link planted on it is followed. Links inside are removed, never followed.
+  HeldWay copies(userOwnedBase(base), base, true);
+  if (!copies.heldFor(L"WQUninstallCore::prepareUninstall, the copy"))
     return UR_LinkInDataFolder;
-  emptyDirectory(base);
-  ensureDirectory(base);
-  // Asked again: a link may have been planted between the clean-up and the folder's creation.
-  if (!mayChangeBelow(trusted, base, L"WQUninstallCore::prepareUninstall, the copy"))
+  emptyHeldFolder(copies);
+  if (!createCopyFolder(copies, guidText)) {
+    printLog(L"WQUninstallCore::prepareUninstall, create folder %ls%ls fail, last error is %d",
+             copies.folder().c_str(), guidText, static_cast<int>(GetLastError()));
     return UR_LinkInDataFolder;
-  const std::wstring target = base + L"\\" + guidText;
-  if (!createCopyFolder(target))
-    printLog(L"WQUninstallCore::prepareUninstall, create folder %ls fail, last error is %d",
-             target.c_str(), static_cast<int>(GetLastError()));
-  const std::wstring copy = target + L"\\uninstall.exe";
+  }
+  HeldWay target(copies, guidText, false);
+  if (!target.heldFor(L"WQUninstallCore::prepareUninstall, the copy"))
+    return UR_LinkInDataFolder;
+  const std::wstring copy = target.folder() + L"uninstall.exe";
   if (copyPath) *copyPath = copy;
-  if (!CopyFileW(program.c_str(), copy.c_str(), FALSE))
-    printLog(L"WQUninstallCore::prepareUninstall, copy file fail dest file is %ls, last error "
-             L"is %d", copy.c_str(), static_cast<int>(GetLastError()));
+  std::string content;
+  const bool copied = copyInto(target, program, L"uninstall.exe", &content);
   copyOwnFolderModules(program, target);
   // Held open without write or delete sharing until the copy runs, so that it cannot be
-  // swapped for another program, nor its folder renamed, in between; and checked against the
-  // program it was copied from, since it will run with the same rights.
+  // swapped for another program in between; and checked against the program's bytes it was
+  // written from, since it will run with the same rights.
   HANDLE pin = CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                            0, nullptr);
-  if (pin == INVALID_HANDLE_VALUE || !sameContent(program, pin)) {
+  if (!copied || pin == INVALID_HANDLE_VALUE || !sameContent(content, pin)) {
     printLog(L"WQUninstallCore::prepareUninstall, the copy %ls is not the program, not started.",
              copy.c_str());
     if (pin != INVALID_HANDLE_VALUE) CloseHandle(pin);

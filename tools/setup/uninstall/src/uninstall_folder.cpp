@@ -1,5 +1,5 @@
-// Folder-level steps of the removal: which folder may be removed and ending the processes
-// started from it.
+// Folder-level steps of the removal: which folder may be removed, ending the processes started
+// from it, and removing it once emptied.
 #include <windows.h>
 #include <shlwapi.h>
 #include <tlhelp32.h>
@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "setup/client_process.h"
+#include "setup/held_way.h"
 #include "setup/install_manifest.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
@@ -14,10 +15,9 @@
 
 namespace {
 
-bool isPlainFile(const std::wstring& path) {
-  DWORD attrs = GetFileAttributesW(path.c_str());
-  return attrs != INVALID_FILE_ATTRIBUTES &&
-         !(attrs & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT));
+bool isPlainFile(DWORD attrs) {
+  return attrs != INVALID_FILE_ATTRIBUTES && !(attrs & FILE_ATTRIBUTE_DIRECTORY) &&
+         !isLinkAttributes(attrs);
 }
 
 bool isListedProgram(const std::wstring& dir, const std::wstring& program,
@@ -39,16 +39,30 @@ bool isProductFolder(const std::wstring& folder) {
   if (dir.size() < 3 || PathIsRelativeW(dir.c_str()) || dir.compare(0, 4, L"\\\\?\\") == 0 ||
       dir.compare(0, 4, L"\\\\.\\") == 0)
     return false;
-  DWORD attrs = GetFileAttributesW(dir.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY) ||
-      (attrs & FILE_ATTRIBUTE_REPARSE_POINT))
-    return false;
   // A drive root ("C:\", "C:\\\") or a share root ("\\server\share\") is never the product's.
   std::wstring norm = normalizePath(dir);
   if (norm.size() <= 2) return false;
   if (dir.compare(0, 2, L"\\\\") == 0 && std::count(norm.begin(), norm.end(), L'\\') <= 1)
     return false;
-  return isPlainFile(clientExePath(dir)) || installRecordState(dir) == InstallRecord::Product;
+  // Judged while held, and only when reached without a link: a folder through a link is not
+  // the one the product was installed in.
+  HeldWay way(userOwnedBase(dir), dir, false);
+  if (!way.held()) return false;
+  return isPlainFile(GetFileAttributesW(clientExePath(way.folder()).c_str())) ||
+         installRecordState(way) == InstallRecord::Product;
+}
+
+bool removeInstallFolder(const std::wstring& folder) {
+  std::wstring dir = folder;
+  while (!dir.empty() && dir.back() == L'\\') dir.pop_back();
+  std::wstring parent, name;
+  if (!splitPath(dir, &parent, &name)) return false;
+  HeldWay way(userOwnedBase(parent), parent, false);
+  if (!way.heldFor(L"removing the install folder")) return false;
+  if (way.removeFolder(name)) return true;
+  printLog(L"RemoveDirectory %ls fail, last error is %d", dir.c_str(),
+           static_cast<int>(GetLastError()));
+  return false;
 }
 
 int terminatePathProcesses(const std::wstring& folder, const std::vector<std::wstring>* programs) {

@@ -68,6 +68,9 @@ class HeldWay {
   // Deletes the plain file at name, or the link at name as itself. True when nothing stands
   // there afterwards; a folder at name is left alone (false).
   bool deleteFile(const std::wstring& name) const;
+  // Makes a new folder at name inside the held folder with sa's security (null: the default);
+  // false when anything stands there already.
+  bool createFolder(const std::wstring& name, SECURITY_ATTRIBUTES* sa) const;
   // Removes the empty folder at name, or the link at name as itself. True when it is gone.
   bool removeFolder(const std::wstring& name) const;
   // Renames the plain file or folder at from to the free name to, both inside the held folder.

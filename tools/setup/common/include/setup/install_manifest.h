@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/held_way.h"
+
 // The list of what an install wrote into the install folder, one relative path a line (UTF-8).
 // Its first line marks it as this product's record in this format: a file of that name without
 // it may be the user's own and is never read, deleted or overwritten. The second line tells
@@ -14,22 +16,29 @@ constexpr const char kManifestHeaderLine[] = "?Tandrel install record 1";
 constexpr const char kManifestCreatedLine[] = "?folder=created";
 constexpr const char kManifestExistingLine[] = "?folder=existing";
 
-// What the install folder holds under the record's name: nothing, the product's record, or
-// anything else (a file without the first line, a folder, a link).
+// What the install folder holds under the record's name: nothing (or no folder), the product's
+// record, or anything else (a file without the first line, a folder, a link). A folder reached
+// through a link, at it or above it, counts as holding anything else: nothing is read, written
+// or deleted there.
 enum class InstallRecord { None, Product, Foreign };
 InstallRecord installRecordState(const std::wstring& installDir);
+// The same of an install folder the caller holds.
+InstallRecord installRecordState(const HeldWay& installFolder);
 
 // The items of the product's record (none for any other file); *createdFolder (when given) is
 // true only when the record says the installer created the folder.
 std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
                                               bool* createdFolder = nullptr);
-// Writes the record; false when it could not be written whole, or when the folder holds a
-// file of that name that is not the product's record (it is left as it is).
+// Writes the record; false when it could not be written whole, when the folder is reached
+// through a link, or when it holds a file of that name that is not the product's record (it is
+// left as it is).
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder = false);
 
 // Deletes the listed items of installDir (relative paths, folders ending in "\\") with their
-// ".old" files, never through a link, then the folders on their way that are left empty,
-// deepest first. onFile (when given) gets each file's path after its delete was tried.
+// ".old" files, then the folders on their way that are left empty, deepest first; each through
+// a held way of the folder it lies in, so a link at the install folder, above it or on an
+// item's way skips what lies behind it (logged). onFile (when given) gets each file's path
+// after its delete was tried.
 void removeListedItems(const std::wstring& installDir, const std::vector<std::wstring>& items,
                        const std::function<void(const std::wstring&)>& onFile = nullptr);
