@@ -7,13 +7,10 @@ fuzz_target(packet_sync
   INCLUDES ${ROOT}/src/vqnetwork)
 
 # The KCP core facing datagrams from an unchecked peer.
-set(KCP_SOURCES
-  ${ROOT}/platform/kcp/src/kcp_control.cpp ${ROOT}/platform/kcp/src/kcp_input.cpp
-  ${ROOT}/platform/kcp/src/kcp_output.cpp ${ROOT}/platform/kcp/src/kcp_receive.cpp
-  ${ROOT}/platform/kcp/src/kcp_segment.cpp)
+include(${ROOT}/platform/kcp/kcp_sources.cmake)
 fuzz_target(kcp_core
-  SOURCES ${KCP_SOURCES}
-  INCLUDES ${ROOT}/platform/kcp/include ${ROOT}/platform/kcp/src)
+  SOURCES ${KCP_CORE_SOURCES}
+  INCLUDES ${KCP_CORE_INCLUDE_DIR} ${KCP_CORE_PRIVATE_DIR})
 
 # The common library's JSON reader and hexadecimal text.
 fuzz_target(json_hex NATIVE
@@ -50,7 +47,7 @@ fuzz_target(uninstall_command_line NATIVE
 # A KCP connection cutting frames out of its peer's messages (the real connection, libuv
 # endpoint and statistics, natively).
 fuzz_target(kcp_frames NATIVE
-  SOURCES ${KCP_SOURCES}
+  SOURCES ${KCP_CORE_SOURCES}
           ${ROOT}/src/vqnetwork/kcp_connect.cpp ${ROOT}/src/vqnetwork/kcp_acceptor.cpp
           ${ROOT}/src/vqnetwork/base_udp.cpp ${ROOT}/src/vqnetwork/net_report.cpp
           ${ROOT}/src/vqnetwork/kcp_clock.cpp

@@ -5,7 +5,7 @@
 //  - ended: the record an ended connection keeps until it is released;
 //  - busy: the worst a peer can make a connection hold: its send backlog at the 4096-segment
 //    limit towards a peer that never acknowledges, and its receive window full of segments
-//    that wait for a missing first one.
+//    that wait for a missing one.
 //   scripts/wine-run build/win64/bin/bench_kcp_server_memory.exe [idle_peers] [busy_peers]
 #include <winsock2.h>
 #include <windows.h>
@@ -175,7 +175,9 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < busy_n; ++i) {
     busy.emplace_back(new deaf_peer(port));
     const uint32_t conv = static_cast<uint32_t>(100000 + i);
-    for (uint32_t sn = 1; sn < 1024; ++sn) {
+    // The first segment opens the connection; then the window fills behind a missing second.
+    busy.back()->send(data_segment(conv, 0, host_frame(1, 0, "busy")));
+    for (uint32_t sn = 2; sn <= 1024; ++sn) {
       busy.back()->send(data_segment(conv, sn, payload));
       if (sn % 32 == 0) Sleep(1);
     }

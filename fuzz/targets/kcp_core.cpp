@@ -4,7 +4,8 @@
 //
 // Invariants, checked after every step:
 //  - ikcp_input refuses whatever ikcp_validate refuses (and a datagram of another conversation);
-//    it takes every well-formed datagram of its own conversation;
+//    it takes every well-formed datagram of its own conversation; ikcp_opens refuses the same
+//    datagrams with the same code and answers 0 or 1 for every other;
 //  - a refused datagram changes nothing: a twin block T that gets only the datagrams R took, and
 //    every other call R gets, must stay indistinguishable from R (same datagrams out, same
 //    messages in);
@@ -67,6 +68,8 @@ struct Run {
 
   void input(const std::string& d) {
     const int v = ikcp_validate(d.data(), static_cast<int>(d.size()));
+    const int opens = ikcp_opens(d.data(), static_cast<int>(d.size()));
+    FUZZ_CHECK(v < 0 ? opens == v : (opens == 0 || opens == 1));
     const int rc = ikcp_input(r.kcp, d.data(), static_cast<int>(d.size()));
     const bool own = d.size() >= 4 && ikcp_getconv(d.data()) == kConv;
     if (v < 0) FUZZ_CHECK(rc < 0);

@@ -83,7 +83,11 @@ void kcp_acceptor::on_recv(const char* data, int len, const sockaddr* from) {
   if (it != conns_.end()) {
     conn = it->second;  // held: the sink may retire it while the datagram is delivered
   } else {
-    if (ikcp_validate(data, len) != 0) return;
+    // Only a conversation's first data segment makes a connection: whatever else an unknown
+    // address sends (acknowledgements, window probes, later data) trails a conversation that has
+    // ended here, typically one just released, and a connection made from it would carry
+    // nothing and hold the address against the next peer the system gives that port.
+    if (ikcp_opens(data, len) != 1) return;
     if (conns_.size() >= limits_.max_connections) return;
     if (conns_.size() + retired_.size() >= limits_.max_records) return;
     conn = std::make_shared<kcp_connect>(ikcp_getconv(data));

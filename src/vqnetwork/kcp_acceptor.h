@@ -1,15 +1,25 @@
 // A KCP server: one UDP endpoint on a fixed port and one kcp_connect per sender address, all on
 // the endpoint's loop thread.
 //
-// Unchecked peers must not create unbounded state: a sender gets a connection only with a
-// well-formed KCP datagram, the number of live connections is capped, and a connection that
-// hears nothing valid for the idle time is closed (on_disconnect(0) on the loop thread). A
-// closed connection (its own disconnect, or idle) is retired: it stops working at once and
-// gives back its KCP state and buffers, but its object stays valid, as every accepted
-// connection does, until its release or the acceptor's on_release. release gives the record
-// back (ending a live connection first). Retired records are small; their number is capped
-// too, and once live and unreleased retired records reach that cap new peers are turned away
-// until records are released or Close.
+// What opens a connection: a well-formed KCP datagram from an address that has none, holding
+// the first data segment of its conversation (a push with sequence number 0; other segments may
+// stand before or after it in the datagram). A peer whose first datagram was lost gets in with
+// its resend. Anything else from an unknown address (acknowledgements, window probes, later
+// data: typically the last datagrams of a peer whose connection was just released) is dropped
+// unanswered, so it neither makes an empty connection nor holds that address against the next
+// peer the system gives the same port. Datagrams from an address that has a connection all go
+// to it, whatever they hold; KCP drops those of another conversation. (A resend of a
+// conversation's very first segment that arrives after its connection was released still opens
+// one, which expires when it hears nothing more.)
+//
+// Unchecked peers must not create unbounded state: besides the rule above, the number of live
+// connections is capped, and a connection that hears nothing valid for the idle time is closed
+// (on_disconnect(0) on the loop thread). A closed connection (its own disconnect, or idle) is
+// retired: it stops working at once and gives back its KCP state and buffers, but its object
+// stays valid, as every accepted connection does, until its release or the acceptor's
+// on_release. release gives the record back (ending a live connection first). Retired records
+// are small; their number is capped too, and once live and unreleased retired records reach
+// that cap new peers are turned away until records are released or Close.
 //
 // The default caps bound what peers can make the acceptor hold to under 1 GiB, from costs
 // measured by bench/kcp/bench_kcp_server_memory (x86_64): an idle connection about 4.7 KB, one
@@ -21,7 +31,10 @@
 // Threads: start, Close and the destructor run on a user thread, never on the endpoint's loop
 // thread (from inside a sink call): Close there returns -1 and does nothing. User threads may
 // call accepted connections while Close runs; Close waits for those calls to finish before it
-// gives the connections back, and refuses (-1) calls that come after it has begun.
+// gives the connections back, and refuses (-1) calls that come after it has begun. A
+// connection's release does not wait so: it must not race the user's own calls on that same
+// connection from other threads (calls begun there may find the object gone), so the user ends
+// those first. It waits for no call on any other connection.
 #pragma once
 
 #include <stdint.h>

@@ -65,6 +65,11 @@ int ikcp_input(ikcpcb* kcp, const char* data, int size);
 // Checks that a datagram is a well-formed sequence of segments of one conversation without
 // touching any block: 0 or a negative IKCP_EINPUT_* code.
 int ikcp_validate(const char* data, int size);
+// Whether a datagram opens a conversation: 1 when it is well-formed (as ikcp_validate) and one
+// of its segments is the conversation's first data segment (a push with sequence number 0,
+// wherever it stands among the segments), 0 when it is well-formed without one (acknowledgements,
+// window commands, later data), else the negative IKCP_EINPUT_* code of ikcp_validate.
+int ikcp_opens(const char* data, int size);
 
 // Advances the clock (milliseconds, wrapping) and flushes when the interval has passed.
 void ikcp_update(ikcpcb* kcp, uint32_t current);

@@ -13,8 +13,9 @@ namespace {
 
 bool known_cmd(uint8_t cmd) { return cmd >= IKCP_CMD_PUSH && cmd <= IKCP_CMD_WINS; }
 
-// Walks every header of the datagram; conv < 0 means "whatever the first segment says".
-int check_datagram(const char* data, int size, int64_t conv) {
+// Walks every header of the datagram; conv < 0 means "whatever the first segment says". With
+// opens, also tells whether one of the segments is a conversation's first data segment.
+int check_datagram(const char* data, int size, int64_t conv, bool* opens = nullptr) {
   if (!data || size < kHeaderSize) return IKCP_EINPUT_SHORT;
   uint32_t want = conv < 0 ? load_u32(data) : static_cast<uint32_t>(conv);
   while (size > 0) {
@@ -25,6 +26,7 @@ int check_datagram(const char* data, int size, int64_t conv) {
     data += kHeaderSize;
     if (h.len > static_cast<uint32_t>(size)) return IKCP_EINPUT_LENGTH;
     if (!known_cmd(h.cmd)) return IKCP_EINPUT_CMD;
+    if (opens && h.cmd == IKCP_CMD_PUSH && h.sn == 0) *opens = true;
     data += h.len;
     size -= static_cast<int>(h.len);
   }
@@ -106,6 +108,13 @@ void grow_cwnd(ikcpcb* k) {
 }  // namespace
 
 int ikcp_validate(const char* data, int size) { return check_datagram(data, size, -1); }
+
+int ikcp_opens(const char* data, int size) {
+  bool opens = false;
+  int rc = check_datagram(data, size, -1, &opens);
+  if (rc < 0) return rc;
+  return opens ? 1 : 0;
+}
 
 int ikcp_input(ikcpcb* kcp, const char* data, int size) {
   // Check the whole datagram first so that a malformed one leaves no trace.

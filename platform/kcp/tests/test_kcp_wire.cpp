@@ -1,6 +1,8 @@
-// The segment format on the wire, fragmentation, acknowledgement and malformed input.
+// The segment format on the wire, fragmentation, acknowledgement, malformed input and which
+// datagrams open a conversation.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -376,5 +378,106 @@ TEST(Conversation, GetconvReadsTheFirstFourBytesLittleEndian) {
   std::string h = header(0xA1B2C3D4u, 81, 0);
   EXPECT_EQ(ikcp_getconv(h.data()), 0xA1B2C3D4u);
 }
+
+// Datagrams as two blocks of one conversation put them on the wire, for ikcp_opens.
+struct OpeningCase {
+  const char* name;
+  std::function<std::string()> datagram;
+  int expected;
+};
+
+// A block with its clock started, in the fast mode and with the segment size the library uses.
+void start_fast(Block& b) {
+  ikcp_setmtu(b.k, 1319);
+  ikcp_nodelay(b.k, 1, 10, 2, 1);
+  ikcp_update(b.k, 1000);
+}
+
+// What a sends first for a conversation that begins with these messages.
+std::string first_datagram_of(const std::vector<std::string>& messages, size_t index = 0) {
+  Block a(31);
+  start_fast(a);
+  for (const std::string& m : messages)
+    EXPECT_EQ(ikcp_send(a.k, m.data(), static_cast<int>(m.size())), 0);
+  ikcp_flush(a.k);
+  return a.cap.out.at(index);
+}
+
+// b's answer to a's first message: its acknowledgement, then b's own first message when b has
+// queued one by then (one datagram: acknowledgements go out ahead of data).
+std::string answer_to_first(const std::string& b_message) {
+  Block a(32), b(32);
+  start_fast(a);
+  start_fast(b);
+  EXPECT_EQ(ikcp_send(a.k, "hello", 5), 0);
+  ikcp_flush(a.k);
+  feed_all(a, b);
+  if (!b_message.empty()) {
+    EXPECT_EQ(ikcp_send(b.k, b_message.data(), static_cast<int>(b_message.size())), 0);
+  }
+  ikcp_flush(b.k);
+  return b.cap.out.at(0);
+}
+
+// a's second message, sent once the first has been acknowledged.
+std::string second_message() {
+  Block a(33), b(33);
+  start_fast(a);
+  start_fast(b);
+  EXPECT_EQ(ikcp_send(a.k, "one", 3), 0);
+  ikcp_flush(a.k);
+  feed_all(a, b);
+  ikcp_flush(b.k);
+  feed_all(b, a);
+  a.cap.out.clear();
+  EXPECT_EQ(ikcp_send(a.k, "two", 3), 0);
+  ikcp_flush(a.k);
+  return a.cap.out.at(0);
+}
+
+// The first message sent again after its datagram was lost.
+std::string resent_first() {
+  Block a(34);
+  start_fast(a);
+  EXPECT_EQ(ikcp_send(a.k, "lost", 4), 0);
+  ikcp_flush(a.k);
+  a.cap.out.clear();
+  for (uint32_t t = 1010; a.cap.out.empty() && t < 10000; t += 10) ikcp_update(a.k, t);
+  return a.cap.out.at(0);
+}
+
+class DatagramOpening : public ::testing::TestWithParam<OpeningCase> {};
+
+TEST_P(DatagramOpening, OnlyTheConversationsFirstDataSegmentOpensIt) {
+  const std::string d = GetParam().datagram();
+  EXPECT_EQ(ikcp_opens(d.data(), static_cast<int>(d.size())), GetParam().expected);
+}
+
+const std::string kThreeSegmentMessage(3 * 1295, 'f');  // one full segment each
+
+INSTANTIATE_TEST_SUITE_P(
+    Datagrams, DatagramOpening,
+    ::testing::Values(
+        OpeningCase{"first_message", [] { return first_datagram_of({"hello"}); }, 1},
+        OpeningCase{"first_of_several_messages_in_one_datagram",
+                    [] { return first_datagram_of({"a", "b", "c"}); }, 1},
+        OpeningCase{"first_fragment_of_a_long_first_message",
+                    [] { return first_datagram_of({kThreeSegmentMessage}, 0); }, 1},
+        OpeningCase{"later_fragment_of_a_long_first_message",
+                    [] { return first_datagram_of({kThreeSegmentMessage}, 1); }, 0},
+        OpeningCase{"first_message_resent_after_loss", resent_first, 1},
+        OpeningCase{"acknowledgement_only", [] { return answer_to_first(""); }, 0},
+        OpeningCase{"acknowledgement_then_own_first_message",
+                    [] { return answer_to_first("reply"); }, 1},
+        OpeningCase{"second_message", second_message, 0},
+        OpeningCase{"window_probe", [] { return header(35, IKCP_CMD_WASK, 0); }, 0},
+        OpeningCase{"window_size", [] { return header(35, IKCP_CMD_WINS, 0); }, 0},
+        OpeningCase{"first_message_then_partial_header",
+                    [] { return first_datagram_of({"x"}) + std::string(10, '\0'); },
+                    IKCP_EINPUT_SHORT},
+        OpeningCase{"first_message_then_another_conversation",
+                    [] { return first_datagram_of({"x"}) + header(36, IKCP_CMD_PUSH, 0); },
+                    IKCP_EINPUT_SHORT}),
+    [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

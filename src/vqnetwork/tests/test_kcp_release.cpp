@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <thread>
 
 #include "kcp_acceptor.h"
 #include "kcp_connect.h"
@@ -97,6 +99,50 @@ TEST(ReleaseOfAnAcceptedConnection, OnceCloseHasBegunIsRefused) {
   ASSERT_TRUE(sink.recorder().wait_count("data", 1, kLongWaitMs));
   EXPECT_EQ(acceptor.Close(), 0);
   EXPECT_EQ(sink.result.load(), -1);
+}
+
+// release does not wait as Close does: calls on the released connection itself must not race
+// it, and a call on another connection neither holds it up nor is disturbed by it. Here a user
+// thread stays inside the first connection's disconnect (in its on_disconnect) while another
+// thread releases the second.
+TEST(ReleaseOfAnAcceptedConnection, WaitsForNoCallOnAnotherConnection) {
+  RecordingAcceptor sink;
+  std::atomic<bool> inside{false}, let_go{false};
+  sink.accept_hook = [&](iconnect*, RecordingSink* conn_sink) {
+    if (sink.accepted_count() != 1) return;  // the first connection only
+    conn_sink->disconnect_hook = [&](int) {
+      inside = true;
+      eventually([&] { return let_go.load(); });
+    };
+  };
+  kcp_acceptor acceptor(&sink, small_limits(4, 4));
+  ASSERT_EQ(acceptor.start(0), 0);
+  raw_peer first(0, acceptor.local_port()), second(0, acceptor.local_port());
+  ASSERT_EQ(first.start(), 0);
+  ASSERT_EQ(second.start(), 0);
+  first.send_raw(data_segment(1, 0, host_frame(1, 1, "first")));
+  ASSERT_TRUE(sink.recorder().wait_count("accept", 1, kLongWaitMs));
+  second.send_raw(data_segment(2, 0, host_frame(1, 2, "second")));
+  ASSERT_TRUE(sink.recorder().wait_count("accept", 2, kLongWaitMs));
+
+  std::atomic<int> disconnect_rc{99}, release_rc{99};
+  std::atomic<bool> released{false};
+  std::thread user([&] { disconnect_rc = sink.conn(0)->disconnect(); });
+  ASSERT_TRUE(eventually([&] { return inside.load(); }));
+  std::thread releaser([&] {
+    release_rc = sink.conn(1)->release();
+    released = true;
+  });
+  const bool released_meanwhile = eventually([&] { return released.load(); });
+  let_go = true;
+  user.join();
+  releaser.join();
+  EXPECT_TRUE(released_meanwhile) << "release waited for a call on another connection";
+  EXPECT_EQ(release_rc.load(), 0);
+  EXPECT_EQ(disconnect_rc.load(), 0);
+  EXPECT_EQ(sink.events(0).disconnects(), std::vector<int>{0});
+  EXPECT_EQ(sink.events(1).disconnects(), std::vector<int>{0});
+  EXPECT_EQ(acceptor.Close(), 0);
 }
 
 struct PeersCase {

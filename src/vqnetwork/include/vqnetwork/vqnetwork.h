@@ -95,7 +95,10 @@ class connect_sink;
 // has not ended is ended first (on_disconnect(0) on the caller's thread, as disconnect does);
 // the pointer is dead once release has returned. It may be called from any thread, the
 // connection's own sink calls included, and returns -1 once the acceptor's Close has begun
-// (Close gives every record back itself). A server whose sink releases its ended connections
+// (Close gives every record back itself). Unlike Close, release does not wait for calls that
+// other threads have begun on the same connection: it must not race them, so the user lets
+// them finish first and makes none after. Calls on the acceptor's other connections are
+// neither waited for nor disturbed. A server whose sink releases its ended connections
 // keeps taking new peers for as long as it runs; one that never releases them holds a record
 // for every peer it has seen and stops taking new ones at the acceptor's record cap (see
 // iserver) until Close.
@@ -142,11 +145,14 @@ class connect_sink {
 
 // One listening server. Implemented by the TCP server and the KCP acceptor.
 //
-// KCP acceptor: Close() runs on a user thread; from inside a sink call (the loop thread) it
-// returns -1 and does nothing. Calls that other threads have begun on its connections when
-// Close starts finish first; later ones return -1; on_release comes after both. Deleting the
-// acceptor from inside one of its or its connections' sink calls is allowed: no sink is called
-// after it, and its endpoint closes and frees itself once its loop has ended.
+// KCP acceptor: a peer's address gets a connection with the first data segment of its
+// conversation; anything else from an address without one is dropped unanswered (such as the
+// last acknowledgements of a peer whose connection was released). Close() runs on a user
+// thread; from inside a sink call (the loop thread) it returns -1 and does nothing. Calls that
+// other threads have begun on its connections when Close starts finish first; later ones
+// return -1; on_release comes after both. Deleting the acceptor from inside one of its or its
+// connections' sink calls is allowed: no sink is called after it, and its endpoint closes and
+// frees itself once its loop has ended.
 //
 // Caps of a KCP acceptor: at most 768 live connections and 4096 records (live connections plus
 // ended ones not yet released). Together they keep what peers can make it hold under 1 GiB (a
