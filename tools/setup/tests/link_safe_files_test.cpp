@@ -73,8 +73,10 @@ TEST(EmptyDirectory, DoesNotFollowSymbolicLinksIntoTheirTarget) {
   EXPECT_FALSE(fileExists(base + L"tree\\sub\\a.txt"));
 }
 
-// The same fixture: tree\link_top and tree\sub\link_to_victim are links, tree\sub is not.
-TEST(ReachedWithoutLink, RefusesALinkAtThePathOrOnItsWayBelowTheBase) {
+// The same fixture: tree\link_top and tree\sub\link_to_victim are links, tree\sub is not. A way
+// that is refused neither for a link nor for leaving its base reaches its folder (or stops at
+// a missing one or a file, which no link made).
+TEST(HeldWay, RefusesALinkAtThePathOrOnItsWayBelowTheBase) {
   const std::wstring tree = L"C:\\setup_links\\tree";
   struct { std::wstring base; std::wstring path; bool reached; } cases[] = {
       {tree, tree + L"\\sub\\a.txt", true},
@@ -89,9 +91,11 @@ TEST(ReachedWithoutLink, RefusesALinkAtThePathOrOnItsWayBelowTheBase) {
       {tree + L"\\sub", tree + L"\\subway\\x", false},
       {L"", tree, false},
   };
-  for (auto& c : cases)
-    EXPECT_EQ(reachedWithoutLink(c.base, c.path), c.reached)
-        << utf8(c.base) << " -> " << utf8(c.path);
+  for (auto& c : cases) {
+    HeldWay way(c.base, c.path, false);
+    EXPECT_EQ(way.error() != kHeldWayLink && way.error() != kHeldWayOutsideBase, c.reached)
+        << utf8(c.base) << " -> " << utf8(c.path) << ": " << way.error();
+  }
 }
 
 }  // namespace

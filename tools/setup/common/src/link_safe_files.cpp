@@ -66,31 +66,3 @@ bool deleteFileBelow(const std::wstring& base, const std::wstring& path) {
   if (way.error() == kHeldWayMissing) return true;
   return way.heldFor(L"deleting a file") && deleteFileLogged(way, name);
 }
-
-bool reachedWithoutLink(const std::wstring& base, const std::wstring& path) {
-  const std::wstring root = withBackslash(base);
-  if (!root.empty() && compareNoCase(withBackslash(path), root) == 0) return true;
-  if (root.empty() || path.size() < root.size() ||
-      compareNoCase(path.substr(0, root.size()), root) != 0)
-    return false;
-  for (size_t s = root.size(); s < path.size();) {
-    size_t end = path.find_first_of(L"\\/", s);
-    if (end == std::wstring::npos) end = path.size();
-    if (end > s && isLinkAttributes(GetFileAttributesW(path.substr(0, end).c_str()))) return false;
-    s = end + 1;
-  }
-  return true;
-}
-
-bool mayChangeBelow(const std::wstring& base, const std::wstring& path, const wchar_t* step) {
-  if (reachedWithoutLink(base, path)) return true;
-  printLog(L"%ls skipped: %ls is not reached from %ls without a junction or symbolic link.", step,
-           path.c_str(), base.c_str());
-  return false;
-}
-
-bool passesThroughLink(const std::wstring& base, const std::wstring& relative) {
-  const size_t last = relative.find_last_of(L"\\/");
-  if (last == std::wstring::npos) return false;
-  return !reachedWithoutLink(base, withBackslash(base) + relative.substr(0, last));
-}

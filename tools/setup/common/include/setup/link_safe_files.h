@@ -12,15 +12,6 @@
 // Called with each file's path after its delete was tried.
 using DeletedFileFn = std::function<void(const std::wstring&)>;
 
-// True when path lies at or below base and neither path nor any folder between base and path
-// is a junction or symbolic link (a missing element is no link). base itself is the caller's
-// to trust. Quiet.
-bool reachedWithoutLink(const std::wstring& base, const std::wstring& path);
-// reachedWithoutLink, with a log line naming the step that is skipped when it fails.
-bool mayChangeBelow(const std::wstring& base, const std::wstring& path, const wchar_t* step);
-// True when a folder on the way from base to base + relative (the last element excluded) is a
-// junction or symbolic link: a path through it may land anywhere.
-bool passesThroughLink(const std::wstring& base, const std::wstring& relative);
 // Deletes name inside the held folder with one log line saying whether it worked; true when
 // nothing stands there afterwards.
 bool deleteFileLogged(const HeldWay& way, const std::wstring& name);

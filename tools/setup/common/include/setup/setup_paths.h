@@ -14,7 +14,7 @@ std::wstring withBackslash(const std::wstring& folder);
 std::wstring specialFolder(int csidl);
 
 // %APPDATA%\ with a trailing backslash: the place below which the user can change everything,
-// so elevated steps below it go through reachedWithoutLink (link_safe_files.h).
+// so elevated steps below it go through a HeldWay (held_way.h).
 std::wstring userDataBase();
 // base + "ZAVire\Tandrel\" (not created).
 std::wstring productDataFolder(const std::wstring& base);
@@ -36,7 +36,8 @@ bool isSafeRelativeName(const std::wstring& name);
 // Case-insensitive over the shorter length, then by length; 0 means equal.
 int compareNoCase(const std::wstring& a, const std::wstring& b);
 
-// Creates a folder with all missing parents; true when it exists afterwards.
+// Creates a folder with all missing parents by path; true when it exists afterwards. For the
+// tests and tools that run as the user: the setup programs make their folders through HeldWay.
 bool ensureDirectory(const std::wstring& folder);
 
 std::string toMultiByte(const wchar_t* text, int count, UINT codePage);
