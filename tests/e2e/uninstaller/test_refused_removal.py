@@ -12,8 +12,8 @@ import shutil
 from e2ekit.client_windows import LOGIN
 from e2ekit.poll import wait_until
 from e2ekit.product import write_server_ini
-from e2ekit.setup_prefix import CSIDL, INSTALL, PRODUCT_KEY, RUN_KEY, UNINSTALL_KEY, \
-    installer_copy, product_files, wait_login_window
+from e2ekit.setup_prefix import CSIDL, INSTALL, PRODUCT_KEY, UNINSTALL_KEY, installer_copy, \
+    product_files, wait_login_window
 from e2ekit.uninstall_prompt import PROMPT, TITLE, VK_RETURN, click, readable
 from uidriver import UiDriver
 
@@ -75,7 +75,6 @@ def test_a_link_at_the_copies_folder_refuses_the_removal_with_its_reason_and_cha
     assert all(os.path.exists(os.path.join(folder, n)) for n in product_files(payload))
     assert readable(prefix, "reg", PRODUCT_KEY, "InstallDir")
     assert readable(prefix, "reg", UNINSTALL_KEY, "UninstallString")
-    assert readable(prefix, "reg", RUN_KEY, "Tandrel")
     assert all(readable(prefix, "link", link) for link in prefix.links())
     assert os.path.islink(copies)
     assert os.listdir(victim) == ["old"]

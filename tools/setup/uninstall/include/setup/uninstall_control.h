@@ -31,6 +31,8 @@ public:
   void onCleanFinish() override;
 
 private:
+  // Hands the running program's folder to the core: UR_Started when it holds the product, else
+  // UR_NotProductFolder.
   int _initPath();
   // Tells the user (windowed) or the log (silent) that the removal was refused and why.
   void _refuse(int reason);
