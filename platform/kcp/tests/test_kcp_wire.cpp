@@ -393,53 +393,56 @@ void start_fast(Block& b) {
   ikcp_update(b.k, 1000);
 }
 
+void queue(Block& b, const std::string& message) {
+  EXPECT_EQ(ikcp_send(b.k, message.data(), static_cast<int>(message.size())), 0);
+}
+
 // What a sends first for a conversation that begins with these messages.
 std::string first_datagram_of(const std::vector<std::string>& messages, size_t index = 0) {
   Block a(31);
   start_fast(a);
-  for (const std::string& m : messages)
-    EXPECT_EQ(ikcp_send(a.k, m.data(), static_cast<int>(m.size())), 0);
+  for (const std::string& m : messages) queue(a, m);
   ikcp_flush(a.k);
   return a.cap.out.at(index);
 }
 
+// Two started blocks of one conversation; b has taken a's first message.
+struct AfterFirstMessage {
+  Block a, b;
+  explicit AfterFirstMessage(uint32_t conv) : a(conv), b(conv) {
+    start_fast(a);
+    start_fast(b);
+    queue(a, "first");
+    ikcp_flush(a.k);
+    feed_all(a, b);
+  }
+};
+
 // b's answer to a's first message: its acknowledgement, then b's own first message when b has
 // queued one by then (one datagram: acknowledgements go out ahead of data).
 std::string answer_to_first(const std::string& b_message) {
-  Block a(32), b(32);
-  start_fast(a);
-  start_fast(b);
-  EXPECT_EQ(ikcp_send(a.k, "hello", 5), 0);
-  ikcp_flush(a.k);
-  feed_all(a, b);
-  if (!b_message.empty()) {
-    EXPECT_EQ(ikcp_send(b.k, b_message.data(), static_cast<int>(b_message.size())), 0);
-  }
-  ikcp_flush(b.k);
-  return b.cap.out.at(0);
+  AfterFirstMessage x(32);
+  if (!b_message.empty()) queue(x.b, b_message);
+  ikcp_flush(x.b.k);
+  return x.b.cap.out.at(0);
 }
 
 // a's second message, sent once the first has been acknowledged.
 std::string second_message() {
-  Block a(33), b(33);
-  start_fast(a);
-  start_fast(b);
-  EXPECT_EQ(ikcp_send(a.k, "one", 3), 0);
-  ikcp_flush(a.k);
-  feed_all(a, b);
-  ikcp_flush(b.k);
-  feed_all(b, a);
-  a.cap.out.clear();
-  EXPECT_EQ(ikcp_send(a.k, "two", 3), 0);
-  ikcp_flush(a.k);
-  return a.cap.out.at(0);
+  AfterFirstMessage x(33);
+  ikcp_flush(x.b.k);
+  feed_all(x.b, x.a);
+  x.a.cap.out.clear();
+  queue(x.a, "second");
+  ikcp_flush(x.a.k);
+  return x.a.cap.out.at(0);
 }
 
 // The first message sent again after its datagram was lost.
 std::string resent_first() {
   Block a(34);
   start_fast(a);
-  EXPECT_EQ(ikcp_send(a.k, "lost", 4), 0);
+  queue(a, "lost");
   ikcp_flush(a.k);
   a.cap.out.clear();
   for (uint32_t t = 1010; a.cap.out.empty() && t < 10000; t += 10) ikcp_update(a.k, t);

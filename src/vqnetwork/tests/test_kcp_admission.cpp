@@ -47,7 +47,8 @@ class ReleasingServer : public ::testing::Test {
     return p;
   }
 
-  // Sends datagrams from p and waits until the server has taken them.
+  // Sends datagrams from p and waits until the server has taken them. Every datagram p has
+  // sent before has been handed to the system already (see come_and_say_goodbye).
   void deliver(raw_peer& p, const std::vector<std::string>& datagrams) {
     const int sent = p.sent.load() + static_cast<int>(datagrams.size());
     for (const std::string& d : datagrams) p.send_raw(d);
@@ -68,6 +69,8 @@ class ReleasingServer : public ::testing::Test {
     EXPECT_TRUE(eventually([&] { return p.received.load() == 1; }));
     p.send_raw(data_segment(conv, 1, host_frame(1, 1, kGoodbye)));
     EXPECT_TRUE(eventually([&] { return sink.events(index).disconnected(); }));
+    // The server may have dealt with the goodbye before p heard that it left.
+    EXPECT_TRUE(eventually([&] { return p.sent.load() == 2; }));
   }
 
   static constexpr uint32_t kWitnessConv = 0x7FFFFFFF;
