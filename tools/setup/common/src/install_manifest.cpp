@@ -67,7 +67,9 @@ void removeListedFolder(const HeldWay& install, const std::wstring& item) {
 }  // namespace
 
 InstallRecord installRecordState(const HeldWay& installFolder) {
-  if (installFolder.error() == kHeldWayMissing) return InstallRecord::None;
+  // No folder there, or a spelling that names none yet (blanks around it, no full path).
+  if (installFolder.error() == kHeldWayMissing || installFolder.error() == kHeldWayOutsideBase)
+    return InstallRecord::None;
   // A folder reached through a link is nobody's to read or write a record in.
   if (!installFolder.held()) return InstallRecord::Foreign;
   if (installFolder.attributes(kInstallManifestName) == INVALID_FILE_ATTRIBUTES)
