@@ -477,7 +477,7 @@ TEST(UninstallControl, ARefusedCopyKeepsThePromptAndTellsItWhyInsteadOfClosingIt
   {
     WQUninstallControl control(&ui);
     control.core().setPath(install);
-    control.core().setProgramPath(binFolder() + L"uninstall_copy_recorder.exe");
+    control.core().setProgramPath(ownProgramFolder() + L"uninstall_copy_recorder.exe");
     control.core().setDataBase(links + L"data_self\\");
     control.onConfirm();  // no client runs from the folder: the check passes
     ASSERT_TRUE(ui.waitRefused(60000));
