@@ -13,7 +13,14 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-cp -a "$src_prefix" "$work/pfx"
+# Tests running beside this one make and delete scratch files in the shared prefix while it is
+# copied: a file that vanishes mid-copy is none of what the screenshots need, so cp's complaint
+# about it is let pass, but only when the prefix's own registry and system folder came along.
+cp -a "$src_prefix" "$work/pfx" 2>"$work/cp.err" ||
+  { [ -s "$work/pfx/system.reg" ] && [ -s "$work/pfx/user.reg" ] &&
+    [ -d "$work/pfx/drive_c/windows/system32" ] &&
+    ! grep -qv "No such file or directory" "$work/cp.err"; } ||
+  { cat "$work/cp.err" >&2; echo "copying the test prefix failed" >&2; exit 1; }
 printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Drivers]\r\n"Graphics"="x11"\r\n' \
   >"$work/pfx/drive_c/x11.reg"
 cat >"$work/x11-start.sh" <<'START'
