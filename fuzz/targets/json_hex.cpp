@@ -66,6 +66,13 @@ void check_text(const json& want, const std::wstring& got) {
 void check_document(const JZJsonRW& reader, const json& doc) {
   if (!doc.is_object()) return;
   for (auto it = doc.begin(); it != doc.end(); ++it) {
+    // The reader names keys by C string: a key with a NUL inside ("\u0000") cannot be asked
+    // for, and asking by its front part must not find it.
+    if (it.key().find('\0') != std::string::npos) {
+      std::wstring none;
+      FUZZ_CHECK(doc.contains(it.key().c_str()) || !reader.get(it.key().c_str(), none));
+      continue;
+    }
     std::wstring text;
     const bool present = reader.get(it.key().c_str(), text);
     FUZZ_CHECK(present == !it.value().is_null());

@@ -170,18 +170,20 @@ int WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   // The copy that runs elevated goes below the user's own data folder: its folders are made,
   // and earlier copies go, only through a way held from where the user's folders begin, so no
   // link planted on it is followed. Links inside are removed, never followed.
+  // A link on the way is told apart from a folder that could not be made for another reason.
+  auto refusal = [](const HeldWay& way) {
+    return way.error() == kHeldWayLink ? UR_LinkInDataFolder : UR_CopyFolderNotMade;
+  };
   HeldWay copies(userOwnedBase(base), base, true);
-  if (!copies.heldFor(L"WQUninstallCore::prepareUninstall, the copy"))
-    return UR_LinkInDataFolder;
+  if (!copies.heldFor(L"WQUninstallCore::prepareUninstall, the copy")) return refusal(copies);
   emptyHeldFolder(copies);
   if (!createCopyFolder(copies, guidText)) {
     printLog(L"WQUninstallCore::prepareUninstall, create folder %ls%ls fail, last error is %d",
              copies.folder().c_str(), guidText, static_cast<int>(GetLastError()));
-    return UR_LinkInDataFolder;
+    return UR_CopyFolderNotMade;
   }
   HeldWay target(copies, guidText, false);
-  if (!target.heldFor(L"WQUninstallCore::prepareUninstall, the copy"))
-    return UR_LinkInDataFolder;
+  if (!target.heldFor(L"WQUninstallCore::prepareUninstall, the copy")) return refusal(target);
   const std::wstring copy = target.folder() + L"uninstall.exe";
   if (copyPath) *copyPath = copy;
   std::string content;

@@ -15,6 +15,7 @@ const wchar_t* reasonLine(int reason) {
     case UR_BadInstallPath: return L"安装路径中含有不允许的字符";
     case UR_CopyNotProgram: return L"卸载程序的临时副本与原程序不符";
     case UR_CopyNotStarted: return L"无法启动卸载程序的临时副本";
+    case UR_CopyFolderNotMade: return L"无法创建卸载程序的临时目录";
     default: return L"卸载程序无法继续";
   }
 }

@@ -10,4 +10,5 @@ enum UninstallRefusal {
   UR_BadInstallPath = -4,    // the install folder could break out of the copy's quotes
   UR_CopyNotProgram = -5,    // the copy does not hold the running program's bytes
   UR_CopyNotStarted = -6,    // the copy could not be started
+  UR_CopyFolderNotMade = -7, // the copy's folder could not be made or held, no link found
 };
