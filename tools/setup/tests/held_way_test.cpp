@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <sddl.h>
 
+#include <functional>
+
+#include "outside_wine.h"
 #include "setup/held_way.h"
 #include "test_util.h"
 
@@ -172,6 +176,164 @@ TEST(HeldWay, ALinkAtTheItemsNameNeverReachesItsTarget) {
   }
   expectVictimWhole();
   EXPECT_TRUE(fileExists(kVictim));
+}
+
+// A held folder moved away by something that ignores its sharing (here: from outside Wine) and
+// a link to a victim put at its name. Every item step names the item relative to the held
+// folder's handle: it acts on the folder held, or fails; the victim stays byte for byte.
+// Deletes and renames fail: a system that carries them out by the path the item was opened by
+// would otherwise act wherever that path leads now.
+TEST(HeldWay, ItemStepsActOnTheFolderHeldAfterItsNameWasSwappedForALink) {
+  struct {
+    const char* step;
+    std::function<void(const HeldWay& way, const std::wstring& moved)> run;
+  } cases[] = {
+      {"write a new item",
+       [](const HeldWay& way, const std::wstring& moved) {
+         EXPECT_TRUE(way.writeFile(L"new.txt", "new", 3));
+         EXPECT_EQ(readAll(moved + L"new.txt"), "new");
+       }},
+      {"overwrite an item",
+       [](const HeldWay& way, const std::wstring& moved) {
+         EXPECT_TRUE(way.writeFile(L"old.txt", "fresh", 5));
+         EXPECT_EQ(readAll(moved + L"old.txt"), "fresh");
+       }},
+      {"make a folder",
+       [](const HeldWay& way, const std::wstring& moved) {
+         EXPECT_TRUE(way.createFolder(L"made", nullptr));
+         HeldWay inner(way, L"inner\\deeper", true);
+         EXPECT_TRUE(inner.held());
+         EXPECT_TRUE(inner.writeFile(L"x.txt", "x", 1));
+         EXPECT_TRUE(fileExists(moved + L"made"));
+         EXPECT_EQ(readAll(moved + L"inner\\deeper\\x.txt"), "x");
+       }},
+      {"read an item",
+       [](const HeldWay& way, const std::wstring&) {
+         std::string data;
+         EXPECT_TRUE(way.readFile(L"old.txt", &data, 1 << 20));
+         EXPECT_EQ(data, "held-old");
+       }},
+      {"list",
+       [](const HeldWay& way, const std::wstring&) {
+         const std::vector<HeldWay::Entry> entries = way.list();
+         ASSERT_EQ(entries.size(), 1u);
+         EXPECT_EQ(entries[0].name, L"old.txt");
+       }},
+      {"delete an item",
+       [](const HeldWay& way, const std::wstring& moved) {
+         EXPECT_FALSE(way.deleteFile(L"old.txt"));
+         EXPECT_EQ(readAll(moved + L"old.txt"), "held-old");
+       }},
+      {"rename an item",
+       [](const HeldWay& way, const std::wstring& moved) {
+         EXPECT_FALSE(way.rename(L"old.txt", L"old.bak"));
+         EXPECT_EQ(readAll(moved + L"old.txt"), "held-old");
+       }},
+  };
+  int row = 0;
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::wstring dir = scratchFolder(L"held_swapped_" + std::to_wstring(row++));
+    const std::wstring held = dir + L"held\\";
+    const std::wstring victim = dir + L"victim\\";
+    ASSERT_TRUE(CreateDirectoryW(held.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(victim.c_str(), nullptr));
+    ASSERT_TRUE(writeAll(held + L"old.txt", "held-old"));
+    ASSERT_TRUE(writeAll(victim + L"old.txt", "victim-old"));
+    {
+      HeldWay way(dir, held, false);
+      ASSERT_TRUE(way.held());
+      ASSERT_EQ(swapForLinkFromOutside(held, victim), "");
+      ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((dir + L"held").c_str())));
+      c.run(way, dir + L"held_moved\\");
+    }
+    const std::vector<HeldWay::Entry> left = HeldWay(dir, victim, false).list();
+    ASSERT_EQ(left.size(), 1u) << "something landed in the victim";
+    EXPECT_EQ(left[0].name, L"old.txt");
+    EXPECT_EQ(readAll(victim + L"old.txt"), "victim-old");
+  }
+}
+
+// A folder made new is held by the create that made it: a name that stands already is refused
+// whatever stands there, and the folder gets the descriptor it was given.
+TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
+  const std::wstring dir = scratchFolder(L"held_new");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  EXPECT_FALSE(way.created());
+  ASSERT_TRUE(writeAll(dir + L"file", "f"));
+  ASSERT_TRUE(CreateDirectoryW((dir + L"folder").c_str(), nullptr));
+  for (const wchar_t* name : {L"file", L"folder", L"..", L"a\\b", L"a:stream"}) {
+    HeldWay taken(way, name, HeldWay::NewFolder{nullptr});
+    EXPECT_FALSE(taken.held()) << utf8(name);
+  }
+  EXPECT_EQ(HeldWay(way, L"folder", HeldWay::NewFolder{nullptr}).error(), kHeldWayExists);
+  HeldWay link(HeldWay(L"C:\\", kHeld + L"real", false), L"item.dll",
+               HeldWay::NewFolder{nullptr});
+  EXPECT_FALSE(link.held());
+  expectVictimWhole();
+
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(
+      L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)", SDDL_REVISION_1, &sd,
+      nullptr));
+  SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
+  HeldWay made(way, L"made", HeldWay::NewFolder{&sa});
+  LocalFree(sd);
+  ASSERT_TRUE(made.held());
+  EXPECT_TRUE(made.created());
+  EXPECT_FALSE(MoveFileW((dir + L"made").c_str(), (dir + L"made_moved").c_str()));
+  expectFolderDacl(dir + L"made", L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)");
+  // Made on the way, or found there: the way says which.
+  EXPECT_TRUE(HeldWay(dir, dir + L"fresh\\deeper", true).created());
+  EXPECT_FALSE(HeldWay(dir, dir + L"fresh\\deeper", true).created());
+}
+
+// A read that cannot take the whole file fails instead of handing back a part of it.
+TEST(HeldWay, ReadFailsUnlessItTakesTheWholeFile) {
+  const std::wstring dir = scratchFolder(L"held_read");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  ASSERT_TRUE(writeAll(dir + L"big.txt", std::string(10000, 'b')));
+  std::string data;
+  EXPECT_FALSE(way.readFile(L"big.txt", &data, 9999));
+  EXPECT_TRUE(data.empty());
+  EXPECT_TRUE(way.readFile(L"big.txt", &data, 10000));
+  EXPECT_EQ(data.size(), 10000u);
+  EXPECT_FALSE(way.readFile(L"missing.txt", &data, 10000));
+  EXPECT_FALSE(way.readFile(L"..\\big.txt", &data, 10000));
+}
+
+// Only the system's word that nothing stands at a name counts as "gone"; a refused way's log
+// line names the system's error code.
+TEST(HeldWay, GoneOnlyWhenTheSystemSaysSoAndRefusalsNameTheError) {
+  const std::wstring dir = scratchFolder(L"held_gone");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  EXPECT_TRUE(way.deleteFile(L"never.txt"));
+  EXPECT_TRUE(way.removeFolder(L"never"));
+  for (const wchar_t* bad : {L"", L"..", L"a\\b", L"*.txt"}) {
+    EXPECT_FALSE(way.deleteFile(bad)) << utf8(bad);
+    EXPECT_FALSE(way.removeFolder(bad)) << utf8(bad);
+  }
+  // Open elsewhere without delete sharing: the delete is refused and said to be.
+  ASSERT_TRUE(writeAll(dir + L"busy.txt", "busy"));
+  HANDLE busy = CreateFileW((dir + L"busy.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(busy, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(way.deleteFile(L"busy.txt"));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(busy);
+  EXPECT_TRUE(fileExists(dir + L"busy.txt"));
+  ASSERT_TRUE(CreateDirectoryW((dir + L"full").c_str(), nullptr));
+  ASSERT_TRUE(writeAll(dir + L"full\\x", "x"));
+  EXPECT_FALSE(way.removeFolder(L"full"));
+  EXPECT_TRUE(fileExists(dir + L"full\\x"));
+
+  ASSERT_TRUE(writeAll(dir + L"file_on_way", "f"));
+  HeldWay below(dir, dir + L"file_on_way\\x", true);
+  EXPECT_FALSE(below.held());
+  EXPECT_NE(below.systemError(), 0u);
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <aclapi.h>
+#include <sddl.h>
 
+#include <cstdio>
 #include <string>
 
 #include "process_start.h"
@@ -103,4 +106,48 @@ inline HANDLE startProgramAs(const std::wstring& folder, const std::wstring& nam
 // Starts a copy of the stand-in as <folder>Tandrel.exe and waits until it runs.
 inline HANDLE startClient(const std::wstring& folder) {
   return startProgramAs(folder, L"Tandrel.exe");
+}
+
+// The descriptor of the folder at path as security descriptor text, its DACL only.
+inline std::wstring folderDacl(const std::wstring& path) {
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, nullptr, nullptr, &sd) != ERROR_SUCCESS)
+    return std::wstring();
+  wchar_t* text = nullptr;
+  std::wstring out;
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(sd, SDDL_REVISION_1,
+                                                           DACL_SECURITY_INFORMATION, &text,
+                                                           nullptr))
+    out = text;
+  LocalFree(text);
+  LocalFree(sd);
+  return out;
+}
+
+// Whether this system keeps a folder's descriptor as set: this Wine derives every descriptor
+// from the Unix mode bits and keeps none that is set, so a descriptor check can only be made
+// where it does.
+inline bool systemKeepsDescriptors() {
+  static const wchar_t kProbe[] = L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)";
+  const std::wstring dir = scratchFolder(L"descriptor_probe") + L"probe";
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kProbe, SDDL_REVISION_1, &sd,
+                                                            nullptr))
+    return false;
+  SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
+  const bool made = CreateDirectoryW(dir.c_str(), &sa) != FALSE;
+  LocalFree(sd);
+  return made && folderDacl(dir) == kProbe;
+}
+
+// Checks the folder's DACL text where the system keeps descriptors; says so in the test's
+// output where it does not.
+inline void expectFolderDacl(const std::wstring& folder, const std::wstring& dacl) {
+  if (systemKeepsDescriptors()) {
+    EXPECT_EQ(folderDacl(folder), dacl) << utf8(folder);
+  } else {
+    std::printf("descriptor of %s not checked: this system keeps no descriptor set on a file\n",
+                utf8(folder).c_str());
+  }
 }

@@ -219,6 +219,51 @@ TEST(UninstallCore, PrepareStartsTheCopyInANewGuidFolderAndEmptiesTheEarlierOnes
   EXPECT_FALSE(fileExists(first));
 }
 
+// Until the copy has started, its folder and every file in it (the program and the modules
+// copied beside it) are held: nobody can delete, rename or write them. The folder has the
+// descriptor that keeps the user out. Once started, they are let go.
+TEST(UninstallCore, TheCopysFolderAndItsFilesStayHeldUntilTheCopyHasStarted) {
+  const std::wstring data = scratchFolder(L"prepare held copy");
+  WQUninstallCore core(nullptr);
+  core.setPath(scratchFolder(L"prepare held install"));
+  core.setProgramPath(ownProgramFolder() + L"uninstall_copy_recorder.exe");
+  core.setDataBase(data);
+  std::vector<std::wstring> names;
+  std::wstring folder;
+  core.setCopyStarter([&](const std::wstring& copy, const std::wstring&) {
+    folder = copy.substr(0, copy.rfind(L'\\') + 1);
+    expectFolderDacl(folder, L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)");
+    const std::wstring trimmed = folder.substr(0, folder.size() - 1);
+    EXPECT_FALSE(MoveFileW(trimmed.c_str(), (trimmed + L"_moved").c_str()));
+    EXPECT_FALSE(RemoveDirectoryW(trimmed.c_str()));
+    WIN32_FIND_DATAW fd;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &fd);
+    EXPECT_NE(find, INVALID_HANDLE_VALUE);
+    if (find == INVALID_HANDLE_VALUE) return false;
+    do {
+      const std::wstring name = fd.cFileName;
+      if (name == L"." || name == L"..") continue;
+      names.push_back(name);
+      const std::wstring path = folder + name;
+      EXPECT_FALSE(DeleteFileW(path.c_str())) << utf8(name);
+      EXPECT_FALSE(MoveFileW(path.c_str(), (path + L".moved").c_str())) << utf8(name);
+      HANDLE w = CreateFileW(path.c_str(), GENERIC_WRITE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+      EXPECT_EQ(w, INVALID_HANDLE_VALUE) << utf8(name) << " can be written";
+      if (w != INVALID_HANDLE_VALUE) CloseHandle(w);
+    } while (FindNextFileW(find, &fd));
+    FindClose(find);
+    return true;
+  });
+  ASSERT_EQ(core.prepareUninstall(), UR_Started);
+  // The program and the runtime modules this test program loaded from its own folder.
+  EXPECT_NE(std::find(names.begin(), names.end(), L"uninstall.exe"), names.end());
+  EXPECT_GE(names.size(), 2u) << "no module was copied beside the program";
+  for (const std::wstring& name : names)
+    EXPECT_TRUE(DeleteFileW((folder + name).c_str())) << utf8(name) << " still held";
+}
+
 // The fixture made C:\uninstall_links\data_self\, data_above\ and data_link\ stand for the
 // user's %APPDATA%: in the first the copies' folder (ZAVire\Tandrel\setup\uninstall) is a link,
 // in the second Tandrel above it is, in the third the data folder itself is. Nothing is emptied

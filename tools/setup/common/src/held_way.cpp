@@ -3,35 +3,19 @@
 #include <shlobj.h>
 #include <string.h>
 
+#include "nt_file.h"
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
 
 namespace {
 
-const DWORD kNoFollow = FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // A held folder can be listed, passed through and asked what it is; no delete sharing, so that
 // it cannot be renamed or removed while held.
 const DWORD kFolderAccess =
     FILE_LIST_DIRECTORY | FILE_TRAVERSE | FILE_READ_ATTRIBUTES | SYNCHRONIZE;
 
-// What the handle itself is; INVALID_FILE_ATTRIBUTES when the system cannot say.
-DWORD handleAttributes(HANDLE h) {
-  FILE_ATTRIBUTE_TAG_INFO info = {};
-  if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &info, sizeof info))
-    return INVALID_FILE_ATTRIBUTES;
-  return info.FileAttributes;
-}
-
-bool markForDeletion(HANDLE h) {
-  FILE_DISPOSITION_INFO dispose = {TRUE};
-  return SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose) != FALSE;
-}
-
-HANDLE openNoFollow(const std::wstring& path, DWORD access, DWORD share, DWORD disposition) {
-  return CreateFileW(path.c_str(), access, share, nullptr, disposition,
-                     FILE_ATTRIBUTE_NORMAL | kNoFollow, nullptr);
-}
+using ntfile::handleAttributes;
 
 bool isFolderAttributes(DWORD attrs) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
@@ -56,6 +40,7 @@ const wchar_t* describe(int error) {
     case kHeldWayLink: return L"a junction or symbolic link";
     case kHeldWayNotFolder: return L"a file where a folder belongs";
     case kHeldWayMissing: return L"missing";
+    case kHeldWayExists: return L"taken already";
     default: return L"a folder that cannot be opened";
   }
 }
@@ -90,17 +75,19 @@ HeldWay::HeldWay(const std::wstring& base, const std::wstring& folder, bool crea
   folder_ = withBackslash(path);
   if (root.empty() || volumeRoot(root).empty() || folder_.size() < root.size() ||
       compareNoCase(folder_.substr(0, root.size()), root) != 0) {
-    error_ = kHeldWayOutsideBase;
-    stoppedAt_ = folder_;
+    stop(kHeldWayOutsideBase, folder_, 0);
     return;
   }
-  // The base is trusted to be where it is; it is held so that it stays so.
-  HANDLE h = openNoFollow(root, kFolderAccess,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
+  // The base is trusted to be where it is; it is held so that it stays so. It is the only path
+  // this way opens.
+  HANDLE h = CreateFileW(root.c_str(), kFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    error_ = GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES ? kHeldWayMissing
-                                                                         : kHeldWayOpenFailed;
-    stoppedAt_ = root;
+    const DWORD code = GetLastError();
+    stop(GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES ? kHeldWayMissing
+                                                                      : kHeldWayOpenFailed,
+         root, code);
     return;
   }
   handles_.push_back(h);
@@ -108,129 +95,211 @@ HeldWay::HeldWay(const std::wstring& base, const std::wstring& folder, bool crea
     const size_t end = folder_.find(L'\\', s);
     const std::wstring element = folder_.substr(s, end - s);
     // "." and ".." would step out of the held folders; an empty part means "\\".
-    if (element.empty() || element == L"." || element == L"..") {
-      error_ = kHeldWayOutsideBase;
-      stoppedAt_ = folder_.substr(0, end);
+    if (!ntfile::isPlainName(element)) {
+      stop(kHeldWayOutsideBase, folder_.substr(0, end), 0);
       return;
     }
-    if (!holdElement(folder_.substr(0, end), create)) return;
+    if (!holdElement(handles_.back(), element, folder_.substr(0, end),
+                     create ? kOpenOrMake : kOpen, nullptr))
+      return;
     s = end + 1;
   }
 }
 
-HeldWay::HeldWay(const HeldWay& parent, const std::wstring& name, bool create)
+HeldWay::HeldWay(const HeldWay& parent, const std::wstring& relative, bool create)
+    : folder_(parent.folder_ + relative + L"\\") {
+  if (!parent.held()) {
+    stop(parent.error_, parent.stoppedAt_, parent.systemError_);
+    return;
+  }
+  for (size_t s = 0; s <= relative.size();) {
+    size_t end = relative.find(L'\\', s);
+    if (end == std::wstring::npos) end = relative.size();
+    const std::wstring element = relative.substr(s, end - s);
+    const std::wstring path = parent.folder_ + relative.substr(0, end);
+    if (!ntfile::isPlainName(element)) {
+      stop(kHeldWayOutsideBase, path, 0);
+      return;
+    }
+    if (!holdElement(handles_.empty() ? parent.heldHandle() : handles_.back(), element, path,
+                     create ? kOpenOrMake : kOpen, nullptr))
+      return;
+    s = end + 1;
+  }
+}
+
+HeldWay::HeldWay(const HeldWay& parent, const std::wstring& name, const NewFolder& made)
     : folder_(parent.folder_ + name + L"\\") {
   if (!parent.held()) {
-    error_ = parent.error_;
-    stoppedAt_ = parent.stoppedAt_;
+    stop(parent.error_, parent.stoppedAt_, parent.systemError_);
     return;
   }
-  if (name.empty() || name == L"." || name == L".." ||
-      name.find_first_of(L"\\/") != std::wstring::npos) {
-    error_ = kHeldWayOutsideBase;
-    stoppedAt_ = folder_;
+  if (!ntfile::isPlainName(name)) {
+    stop(kHeldWayOutsideBase, folder_, 0);
     return;
   }
-  holdElement(parent.folder_ + name, create);
+  holdElement(parent.heldHandle(), name, parent.folder_ + name, kMakeNew, made.security);
 }
 
 HeldWay::~HeldWay() {
   for (HANDLE h : handles_) CloseHandle(h);
 }
 
-bool HeldWay::holdElement(const std::wstring& path, bool create) {
-  // The folder above is held already: what is created or opened here stays inside it.
-  if (create && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES)
-    CreateDirectoryW(path.c_str(), nullptr);
-  HANDLE h = openNoFollow(path, kFolderAccess,
-                          FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_EXISTING);
-  // Judged once held, so that the answer stays true: by the handle, and by the path for a
-  // system whose handles follow links even when told not to.
-  const DWORD byPath = GetFileAttributesW(path.c_str());
-  const DWORD byHandle = h == INVALID_HANDLE_VALUE ? INVALID_FILE_ATTRIBUTES : handleAttributes(h);
-  if (isLinkAttributes(byPath) || isLinkAttributes(byHandle)) {
-    error_ = kHeldWayLink;
-  } else if (byPath == INVALID_FILE_ATTRIBUTES) {
-    error_ = kHeldWayMissing;
-  } else if (!isFolderAttributes(byPath)) {
-    error_ = kHeldWayNotFolder;
-  } else if (h == INVALID_HANDLE_VALUE || !isFolderAttributes(byHandle)) {
-    error_ = kHeldWayOpenFailed;
-  }
-  if (error_ != kHeldWayOk) {
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    stoppedAt_ = path;
+void HeldWay::stop(int error, const std::wstring& at, DWORD systemError) {
+  error_ = error;
+  stoppedAt_ = at;
+  systemError_ = systemError;
+}
+
+HANDLE HeldWay::heldHandle() const {
+  return held() && !handles_.empty() ? handles_.back() : INVALID_HANDLE_VALUE;
+}
+
+bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wstring& path,
+                          Make make, SECURITY_ATTRIBUTES* security) {
+  const ULONG disposition =
+      make == kOpen ? FILE_OPEN : make == kOpenOrMake ? FILE_OPEN_IF : FILE_CREATE;
+  ntfile::Opened opened;
+  if (!ntfile::openBelow(above, name, kFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         disposition, FILE_DIRECTORY_FILE,
+                         security ? security->lpSecurityDescriptor : nullptr, &opened)) {
+    const DWORD code = GetLastError();
+    const DWORD listed = ntfile::listedAttributes(above, name);
+    if (isLinkAttributes(listed)) {
+      stop(kHeldWayLink, path, 0);
+    } else if (make == kMakeNew && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)) {
+      stop(kHeldWayExists, path, code);
+    } else if (listed != INVALID_FILE_ATTRIBUTES && !isFolderAttributes(listed)) {
+      stop(kHeldWayNotFolder, path, code);
+    } else if (make == kOpen && listed == INVALID_FILE_ATTRIBUTES &&
+               (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND)) {
+      stop(kHeldWayMissing, path, code);
+    } else {
+      stop(kHeldWayOpenFailed, path, code);
+    }
     return false;
   }
-  handles_.push_back(h);
+  // Judged once held, so that the answer stays true: by the handle, and by the listing of the
+  // folder above for a system whose handles follow links even when told not to.
+  const DWORD byHandle = handleAttributes(opened.handle);
+  const DWORD code = GetLastError();
+  const DWORD listed = ntfile::listedAttributes(above, name);
+  if (isLinkAttributes(byHandle) || isLinkAttributes(listed)) {
+    stop(kHeldWayLink, path, 0);
+  } else if (!isFolderAttributes(byHandle)) {
+    stop(kHeldWayOpenFailed, path, byHandle == INVALID_FILE_ATTRIBUTES ? code : 0);
+  } else if (!isFolderAttributes(listed)) {
+    // The name no longer shows the folder held: moved away by something that ignores sharing.
+    stop(kHeldWayOpenFailed, path, GetLastError());
+  }
+  if (error_ != kHeldWayOk) {
+    CloseHandle(opened.handle);
+    return false;
+  }
+  handles_.push_back(opened.handle);
+  created_ = opened.created;
   return true;
 }
 
 bool HeldWay::heldFor(const wchar_t* step) const {
   if (held()) return true;
-  printLog(L"%ls skipped: %ls is %ls.", step, stoppedAt_.c_str(), describe(error_));
+  if (systemError_)
+    printLog(L"%ls skipped: %ls is %ls (system error %lu).", step, stoppedAt_.c_str(),
+             describe(error_), systemError_);
+  else
+    printLog(L"%ls skipped: %ls is %ls.", step, stoppedAt_.c_str(), describe(error_));
   return false;
 }
 
-DWORD HeldWay::attributes(const std::wstring& name) const {
-  return held() ? GetFileAttributesW((folder_ + name).c_str()) : INVALID_FILE_ATTRIBUTES;
+namespace {
+
+// The common refusals of an item step: no held folder, or a name that would leave it.
+bool mayReach(bool held, const std::wstring& name) {
+  if (!held) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return false;
+  }
+  if (!ntfile::isPlainName(name)) {
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+  }
+  return true;
 }
 
-bool HeldWay::removeLinkItself(const std::wstring& path) const {
-  HANDLE h = openNoFollow(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
-                          OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return false;
+// Closes h, keeping the error code of the step that failed before it.
+void closeKeepingError(HANDLE h, DWORD error) {
+  CloseHandle(h);
+  SetLastError(error);
+}
+
+}  // namespace
+
+DWORD HeldWay::attributes(const std::wstring& name) const {
+  return held() ? ntfile::listedAttributes(heldHandle(), name) : INVALID_FILE_ATTRIBUTES;
+}
+
+bool HeldWay::stillNamedByPath() const {
+  // Opened only to learn what the path names now, never to act through it.
+  HANDLE h = CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                         OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  ULONGLONG volume = 0, index = 0, heldVolume = 0, heldIndex = 0;
+  const bool same = h != INVALID_HANDLE_VALUE && ntfile::identity(h, &volume, &index) &&
+                    ntfile::identity(heldHandle(), &heldVolume, &heldIndex) &&
+                    volume == heldVolume && index == heldIndex;
+  if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+  if (!same) SetLastError(ERROR_CANT_ACCESS_FILE);
+  return same;
+}
+
+bool HeldWay::removeLinkItself(const std::wstring& name) const {
+  ntfile::Opened link;
+  if (!ntfile::openBelow(heldHandle(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                         0, nullptr, &link))
+    return false;
   // A handle that does not show the link followed it: deleting through it would delete the
   // target.
-  const bool removed = isLinkAttributes(handleAttributes(h)) && markForDeletion(h);
-  CloseHandle(h);
+  const bool removed = isLinkAttributes(handleAttributes(link.handle)) && stillNamedByPath() &&
+                       ntfile::markForDeletion(link.handle);
+  CloseHandle(link.handle);
   if (!removed) SetLastError(ERROR_CANT_ACCESS_FILE);
   return removed;
 }
 
 HANDLE HeldWay::openForWrite(const std::wstring& name, DWORD share, bool keepContent) const {
-  if (!held()) {
-    SetLastError(ERROR_PATH_NOT_FOUND);
-    return INVALID_HANDLE_VALUE;
-  }
-  const std::wstring path = folder_ + name;
+  if (!mayReach(held(), name)) return INVALID_HANDLE_VALUE;
   // Twice at most: once as found, once more after a link that turned up at the name was
   // removed; a new file is then made only where nothing stands.
   bool mustBeNew = false;
   for (int round = 0; round < 2; ++round) {
-    const DWORD attrs = GetFileAttributesW(path.c_str());
-    if (isLinkAttributes(attrs)) {
-      if (!removeLinkItself(path)) return INVALID_HANDLE_VALUE;
+    const DWORD listed = attributes(name);
+    if (isLinkAttributes(listed)) {
+      if (!removeLinkItself(name)) return INVALID_HANDLE_VALUE;
       mustBeNew = true;
-    } else if (isFolderAttributes(attrs)) {
+    } else if (isFolderAttributes(listed)) {
       SetLastError(ERROR_ACCESS_DENIED);
       return INVALID_HANDLE_VALUE;
     }
-    const bool fresh = mustBeNew || attrs == INVALID_FILE_ATTRIBUTES;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, share, nullptr,
-                           fresh ? CREATE_NEW : OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      // Gone between the look and the open: made anew in the next round.
-      if (!fresh && GetLastError() == ERROR_FILE_NOT_FOUND) continue;
+    ntfile::Opened file;
+    if (!ntfile::openBelow(heldHandle(), name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, share,
+                           mustBeNew ? FILE_CREATE : FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE,
+                           nullptr, &file))
       return INVALID_HANDLE_VALUE;
-    }
-    const DWORD byHandle = handleAttributes(h);
+    const DWORD byHandle = handleAttributes(file.handle);
     if (isLinkAttributes(byHandle)) {
       // A link put there after the look, opened as itself: it goes, and a new file is made.
-      CloseHandle(h);
-      if (!removeLinkItself(path)) return INVALID_HANDLE_VALUE;
+      CloseHandle(file.handle);
+      if (!removeLinkItself(name)) return INVALID_HANDLE_VALUE;
       mustBeNew = true;
       continue;
     }
     if (byHandle == INVALID_FILE_ATTRIBUTES || isFolderAttributes(byHandle) ||
-        (!keepContent && !SetEndOfFile(h))) {
+        (!keepContent && !file.created && !SetEndOfFile(file.handle))) {
       const DWORD error = GetLastError();
-      CloseHandle(h);
-      SetLastError(error ? error : ERROR_ACCESS_DENIED);
+      closeKeepingError(file.handle, error ? error : ERROR_ACCESS_DENIED);
       return INVALID_HANDLE_VALUE;
     }
-    return h;
+    return file.handle;
   }
   SetLastError(ERROR_FILE_EXISTS);
   return INVALID_HANDLE_VALUE;
@@ -248,117 +317,150 @@ bool HeldWay::writeFile(const std::wstring& name, const void* data, size_t size)
     p += chunk;
     size -= chunk;
   }
-  CloseHandle(h);
+  closeKeepingError(h, ok ? 0 : GetLastError());
   return ok;
+}
+
+HANDLE HeldWay::openForRead(const std::wstring& name, DWORD share) const {
+  if (!mayReach(held(), name)) return INVALID_HANDLE_VALUE;
+  const DWORD listed = attributes(name);
+  if (listed == INVALID_FILE_ATTRIBUTES) return INVALID_HANDLE_VALUE;
+  if (isLinkAttributes(listed) || isFolderAttributes(listed)) {
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    return INVALID_HANDLE_VALUE;
+  }
+  ntfile::Opened file;
+  if (!ntfile::openBelow(heldHandle(), name, GENERIC_READ | FILE_READ_ATTRIBUTES, share,
+                         FILE_OPEN, FILE_NON_DIRECTORY_FILE, nullptr, &file))
+    return INVALID_HANDLE_VALUE;
+  const DWORD byHandle = handleAttributes(file.handle);
+  if (byHandle == INVALID_FILE_ATTRIBUTES || isLinkAttributes(byHandle) ||
+      isFolderAttributes(byHandle)) {
+    closeKeepingError(file.handle, ERROR_CANT_ACCESS_FILE);
+    return INVALID_HANDLE_VALUE;
+  }
+  return file.handle;
 }
 
 bool HeldWay::readFile(const std::wstring& name, std::string* data, size_t limit) const {
-  const std::wstring path = folder_ + name;
-  const DWORD attrs = attributes(name);
-  if (attrs == INVALID_FILE_ATTRIBUTES || isLinkAttributes(attrs) || isFolderAttributes(attrs))
-    return false;
-  HANDLE h = openNoFollow(path, GENERIC_READ | FILE_READ_ATTRIBUTES, FILE_SHARE_READ,
-                          OPEN_EXISTING);
+  data->clear();
+  HANDLE h = openForRead(name, FILE_SHARE_READ);
   if (h == INVALID_HANDLE_VALUE) return false;
-  const DWORD byHandle = handleAttributes(h);
-  bool ok = byHandle != INVALID_FILE_ATTRIBUTES && !isLinkAttributes(byHandle) &&
-            !isFolderAttributes(byHandle);
-  char buf[8192];
-  DWORD n = 0;
-  while (ok && data->size() < limit && ::ReadFile(h, buf, sizeof buf, &n, nullptr) && n)
-    data->append(buf, n);
-  CloseHandle(h);
-  return ok;
+  LARGE_INTEGER size = {};
+  if (!GetFileSizeEx(h, &size)) {
+    closeKeepingError(h, GetLastError());
+    return false;
+  }
+  if (static_cast<ULONGLONG>(size.QuadPart) > limit) {
+    closeKeepingError(h, ERROR_FILE_TOO_LARGE);
+    return false;
+  }
+  data->resize(static_cast<size_t>(size.QuadPart));
+  size_t at = 0;
+  DWORD error = 0;
+  while (at < data->size()) {
+    const size_t left = data->size() - at;
+    const DWORD chunk = left > (1u << 22) ? (1u << 22) : static_cast<DWORD>(left);
+    DWORD n = 0;
+    if (!::ReadFile(h, &(*data)[at], chunk, &n, nullptr)) {
+      error = GetLastError();
+      break;
+    }
+    // Fewer bytes than the file said it holds: cut short under the reader.
+    if (n == 0) {
+      error = ERROR_HANDLE_EOF;
+      break;
+    }
+    at += n;
+  }
+  closeKeepingError(h, error);
+  if (error) data->clear();
+  return error == 0;
+}
+
+int HeldWay::openToRemove(const std::wstring& name, HANDLE* item) const {
+  if (!mayReach(held(), name)) return kRemoveFailed;
+  if (isLinkAttributes(attributes(name)))
+    return removeLinkItself(name) ? kRemoveDone : kRemoveFailed;
+  ntfile::Opened opened;
+  if (!ntfile::openBelow(heldHandle(), name, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                         0, nullptr, &opened))
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? kRemoveDone : kRemoveFailed;
+  *item = opened.handle;
+  return kRemoveOpened;
 }
 
 bool HeldWay::deleteFile(const std::wstring& name) const {
-  if (!held()) return false;
-  const std::wstring path = folder_ + name;
-  const DWORD attrs = GetFileAttributesW(path.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES) return true;
-  if (isLinkAttributes(attrs)) return removeLinkItself(path);
-  if (isFolderAttributes(attrs)) return false;
-  HANDLE h = openNoFollow(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
-                          OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  HANDLE item = INVALID_HANDLE_VALUE;
+  const int start = openToRemove(name, &item);
+  if (start != kRemoveOpened) return start == kRemoveDone;
   // Opened as itself: a link put there after the look goes as the link.
-  const bool removed = !isFolderAttributes(handleAttributes(h)) && markForDeletion(h);
-  const DWORD error = GetLastError();
-  CloseHandle(h);
-  SetLastError(error);
+  const DWORD byHandle = handleAttributes(item);
+  bool removed = false;
+  DWORD error = ERROR_ACCESS_DENIED;
+  if (byHandle != INVALID_FILE_ATTRIBUTES && !isFolderAttributes(byHandle)) {
+    removed = stillNamedByPath() && ntfile::markForDeletion(item);
+    error = removed ? 0 : GetLastError();
+  }
+  closeKeepingError(item, error);
   return removed;
 }
 
 bool HeldWay::createFolder(const std::wstring& name, SECURITY_ATTRIBUTES* sa) const {
-  if (!held() || name.empty() || name == L"." || name == L".." ||
-      name.find_first_of(L"\\/") != std::wstring::npos) {
-    SetLastError(ERROR_INVALID_NAME);
+  if (!mayReach(held(), name)) return false;
+  ntfile::Opened made;
+  if (!ntfile::openBelow(heldHandle(), name, FILE_LIST_DIRECTORY,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE, FILE_DIRECTORY_FILE,
+                         sa ? sa->lpSecurityDescriptor : nullptr, &made))
     return false;
-  }
-  // The folder above is held: the new one is made inside it and nowhere else.
-  return CreateDirectoryW((folder_ + name).c_str(), sa) != FALSE;
+  CloseHandle(made.handle);
+  return true;
 }
 
 bool HeldWay::removeFolder(const std::wstring& name) const {
-  if (!held()) return false;
-  const std::wstring path = folder_ + name;
-  const DWORD attrs = GetFileAttributesW(path.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES) return true;
-  if (isLinkAttributes(attrs)) return removeLinkItself(path);
-  if (!isFolderAttributes(attrs)) return false;
-  HANDLE h = openNoFollow(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
-                          OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  // Refused by the system while the folder holds anything.
-  const bool removed = markForDeletion(h);
-  const DWORD error = GetLastError();
-  CloseHandle(h);
-  SetLastError(error);
-  return removed;
+  HANDLE item = INVALID_HANDLE_VALUE;
+  const int start = openToRemove(name, &item);
+  if (start != kRemoveOpened) return start == kRemoveDone;
+  if (!isFolderAttributes(handleAttributes(item))) {
+    closeKeepingError(item, ERROR_DIRECTORY);
+    return false;
+  }
+  // Refused by the system while the folder holds anything (some systems only find that out
+  // when the handle closes, so the listing has the last word).
+  const bool marked = stillNamedByPath() && ntfile::markForDeletion(item);
+  closeKeepingError(item, marked ? 0 : GetLastError());
+  if (!marked) return false;
+  if (attributes(name) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+    return true;
+  SetLastError(ERROR_DIR_NOT_EMPTY);
+  return false;
 }
 
 bool HeldWay::rename(const std::wstring& from, const std::wstring& to) const {
-  if (!held() || to.empty() || to.find_first_of(L"\\/") != std::wstring::npos) return false;
-  const std::wstring path = folder_ + from;
-  const DWORD attrs = GetFileAttributesW(path.c_str());
-  if (attrs == INVALID_FILE_ATTRIBUTES || isLinkAttributes(attrs)) {
-    SetLastError(attrs == INVALID_FILE_ATTRIBUTES ? ERROR_FILE_NOT_FOUND : ERROR_CANT_ACCESS_FILE);
-    return false;
-  }
-  HANDLE h = openNoFollow(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE, kShareAll,
-                          OPEN_EXISTING);
-  if (h == INVALID_HANDLE_VALUE) return false;
-  if (isLinkAttributes(handleAttributes(h))) {
-    CloseHandle(h);
+  if (!mayReach(held(), from) || !mayReach(held(), to)) return false;
+  const DWORD listed = attributes(from);
+  if (listed == INVALID_FILE_ATTRIBUTES) return false;
+  if (isLinkAttributes(listed)) {
     SetLastError(ERROR_CANT_ACCESS_FILE);
     return false;
   }
-  const std::wstring target = folder_ + to;
-  const size_t bytes = target.size() * sizeof(wchar_t);
-  std::vector<char> buffer(sizeof(FILE_RENAME_INFO) + bytes, 0);
-  FILE_RENAME_INFO* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-  info->ReplaceIfExists = FALSE;
-  info->RootDirectory = nullptr;
-  info->FileNameLength = static_cast<DWORD>(bytes);
-  memcpy(info->FileName, target.c_str(), bytes);
-  const bool moved = SetFileInformationByHandle(h, FileRenameInfo, info,
-                                                static_cast<DWORD>(buffer.size())) != FALSE;
-  const DWORD error = GetLastError();
-  CloseHandle(h);
-  SetLastError(error);
+  ntfile::Opened item;
+  if (!ntfile::openBelow(heldHandle(), from, DELETE | FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                         0, nullptr, &item))
+    return false;
+  // The new name is given relative to the held folder; a system that renames by the path the
+  // item was opened by would still act wherever that path leads now, hence the check.
+  const bool moved = !isLinkAttributes(handleAttributes(item.handle)) && stillNamedByPath() &&
+                     ntfile::renameInto(item.handle, heldHandle(), to);
+  closeKeepingError(item.handle, moved ? 0 : (GetLastError() ? GetLastError()
+                                                               : ERROR_CANT_ACCESS_FILE));
   return moved;
 }
 
 std::vector<HeldWay::Entry> HeldWay::list() const {
   std::vector<Entry> entries;
-  if (!held()) return entries;
-  WIN32_FIND_DATAW fd;
-  HANDLE find = FindFirstFileW((folder_ + L"*").c_str(), &fd);
-  if (find == INVALID_HANDLE_VALUE) return entries;
-  do {
-    const std::wstring name = fd.cFileName;
-    if (name != L"." && name != L"..") entries.push_back({name, fd.dwFileAttributes});
-  } while (FindNextFileW(find, &fd));
-  FindClose(find);
+  std::vector<ntfile::Listed> listed;
+  if (!held() || !ntfile::listFolder(heldHandle(), &listed)) return entries;
+  for (const ntfile::Listed& item : listed) entries.push_back({item.name, item.attributes});
   return entries;
 }

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "setup/link_safe_files.h"
 #include "setup/setup_paths.h"
@@ -33,23 +34,37 @@ std::wstring relativeItem(std::wstring item, bool* folder) {
   return item;
 }
 
+// The held folder that holds item (a relative path): install itself, or the way through
+// install's handle to the folder above item, made in *own. Null, with a log line for a link,
+// when that folder cannot be held.
+const HeldWay* folderOfItem(const HeldWay& install, const std::wstring& item,
+                            std::unique_ptr<HeldWay>* own, std::wstring* name,
+                            const wchar_t* step) {
+  const size_t slash = item.rfind(L'\\');
+  *name = slash == std::wstring::npos ? item : item.substr(slash + 1);
+  if (slash == std::wstring::npos) return &install;
+  own->reset(new HeldWay(install, item.substr(0, slash), false));
+  if ((*own)->error() == kHeldWayMissing || !(*own)->heldFor(step)) return nullptr;
+  return own->get();
+}
+
 // Deletes the file item (with its ".old") through a held way of its own folder; a link on the
 // way skips it. The folders on its way are added to folders for removal once emptied.
 void removeListedFile(const HeldWay& install, const std::wstring& item,
                       const DeletedFileFn& onFile, std::vector<std::wstring>* folders) {
-  std::wstring sub, name;
-  if (!splitPath(install.folder() + item, &sub, &name)) return;
-  HeldWay way(install.folder(), sub, false);
-  if (way.error() == kHeldWayMissing || !way.heldFor(L"removing an installed item")) return;
-  const DWORD attrs = way.attributes(name);
+  std::unique_ptr<HeldWay> own;
+  std::wstring name;
+  const HeldWay* way = folderOfItem(install, item, &own, &name, L"removing an installed item");
+  if (!way) return;
+  const DWORD attrs = way->attributes(name);
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) &&
       !isLinkAttributes(attrs))
     return;
   if (attrs != INVALID_FILE_ATTRIBUTES) {
-    deleteFileLogged(way, name);
+    deleteFileLogged(*way, name);
     if (onFile) onFile(install.folder() + item);
   }
-  way.deleteFile(name + L".old");
+  way->deleteFile(name + L".old");
   for (size_t s = item.rfind(L'\\'); s != std::wstring::npos && s > 0;
        s = item.rfind(L'\\', s - 1))
     folders->push_back(item.substr(0, s));
@@ -57,11 +72,10 @@ void removeListedFile(const HeldWay& install, const std::wstring& item,
 
 // Removes the folder item when empty, through a held way of the folder above it.
 void removeListedFolder(const HeldWay& install, const std::wstring& item) {
-  std::wstring above, name;
-  if (!splitPath(install.folder() + item, &above, &name)) return;
-  HeldWay way(install.folder(), above, false);
-  if (way.error() == kHeldWayMissing || !way.heldFor(L"removing an installed folder")) return;
-  way.removeFolder(name);
+  std::unique_ptr<HeldWay> own;
+  std::wstring name;
+  const HeldWay* way = folderOfItem(install, item, &own, &name, L"removing an installed folder");
+  if (way) way->removeFolder(name);
 }
 
 }  // namespace

@@ -42,11 +42,11 @@ void WQSetupCore::forceQuit() { decompressor_->forceQuit(); }
 
 void WQSetupCore::setInstallPath(const std::wstring& text) {
   installDir_ = settleInstallPath(text);
-  const bool existed = GetFileAttributesW(installDir_.c_str()) != INVALID_FILE_ATTRIBUTES;
   // Made from the base of the user's own folders, never through a link at the folder or above
-  // it; the extraction refuses every item of a folder so reached.
+  // it; the extraction refuses every item of a folder so reached. Whether this install made it
+  // is what the create that made it said, not a look before it.
   HeldWay folder(userOwnedBase(installDir_), installDir_, true);
-  const bool created = folder.heldFor(L"making the install folder") && !existed;
+  const bool created = folder.heldFor(L"making the install folder") && folder.created();
   decompressor_->setInstallDir(installDir_, created);
 }
 

@@ -24,18 +24,6 @@ namespace {
 const wchar_t kCopyFolderSddl[] =
     L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)";
 
-// Makes the copy's folder, new, inside the held folder of copies.
-bool createCopyFolder(const HeldWay& copies, const std::wstring& name) {
-  PSECURITY_DESCRIPTOR sd = nullptr;
-  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSddl, SDDL_REVISION_1,
-                                                            &sd, nullptr))
-    return false;
-  SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
-  bool ok = copies.createFolder(name, &sa);
-  LocalFree(sd);
-  return ok;
-}
-
 // The whole of a program file to be copied; false when it cannot be read whole.
 bool readProgramFile(const std::wstring& path, std::string* data) {
   HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -53,42 +41,6 @@ bool readProgramFile(const std::wstring& path, std::string* data) {
   return ok;
 }
 
-// Copies the file at source into the held folder as name: read, then written through the way,
-// so that nothing planted at the name or on the way receives it. *content (when given) gets
-// the bytes written.
-bool copyInto(const HeldWay& folder, const std::wstring& source, const std::wstring& name,
-              std::string* content = nullptr) {
-  std::string data;
-  if (!readProgramFile(source, &data) || !folder.writeFile(name, data.data(), data.size())) {
-    printLog(L"WQUninstallCore::prepareUninstall, copy %ls to %ls%ls fail, last error is %d",
-             source.c_str(), folder.folder().c_str(), name.c_str(),
-             static_cast<int>(GetLastError()));
-    return false;
-  }
-  if (content) content->swap(data);
-  return true;
-}
-
-// The DLLs this process loaded from the program's own folder (the compiler's runtime): the copy
-// runs from a folder of its own and would not start without them.
-void copyOwnFolderModules(const std::wstring& program, const HeldWay& target) {
-  std::wstring folder, programName;
-  if (!splitPath(program, &folder, &programName)) return;
-  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
-  if (snap == INVALID_HANDLE_VALUE) return;
-  MODULEENTRY32W me = {};
-  me.dwSize = sizeof me;
-  for (BOOL more = Module32FirstW(snap, &me); more; more = Module32NextW(snap, &me)) {
-    std::wstring moduleFolder, name;
-    if (!splitPath(me.szExePath, &moduleFolder, &name) ||
-        compareNoCase(moduleFolder, folder) != 0)
-      continue;
-    if (name.size() < 4 || compareNoCase(name.substr(name.size() - 4), L".dll") != 0) continue;
-    copyInto(target, me.szExePath, name);
-  }
-  CloseHandle(snap);
-}
-
 // True when the open copy holds exactly the bytes copied from the program.
 bool sameContent(const std::string& program, HANDLE copy) {
   SetFilePointer(copy, 0, nullptr, FILE_BEGIN);
@@ -100,6 +52,76 @@ bool sameContent(const std::string& program, HANDLE copy) {
     if (n > program.size() - at || memcmp(buf.data(), program.data() + at, n) != 0) return false;
     at += n;
   }
+}
+
+// The files of the copy's folder, each held open for reading without write or delete sharing
+// until the copy has started: the copy and the modules beside it run with the uninstaller's
+// rights, so none of them may be swapped or changed between the check and the start.
+class HeldCopies {
+ public:
+  HeldCopies() = default;
+  HeldCopies(const HeldCopies&) = delete;
+  HeldCopies& operator=(const HeldCopies&) = delete;
+  ~HeldCopies() {
+    for (HANDLE h : held_) CloseHandle(h);
+  }
+  void hold(HANDLE h) { held_.push_back(h); }
+
+ private:
+  std::vector<HANDLE> held_;
+};
+
+enum CopyResult {
+  kCopied = 0,
+  kSourceUnreadable = -1,  // nothing was written
+  kCopyNotHeld = -2,       // written, but not held with the source's bytes
+};
+
+// Copies the file at source into the held folder as name: read, then written through the way,
+// so that nothing planted at the name or on the way receives it; then held read-only and
+// checked against the bytes it was written from.
+int copyInto(const HeldWay& folder, const std::wstring& source, const std::wstring& name,
+             HeldCopies* copies) {
+  std::string data;
+  const bool read = readProgramFile(source, &data);
+  HANDLE pin = INVALID_HANDLE_VALUE;
+  if (read && folder.writeFile(name, data.data(), data.size())) {
+    pin = folder.openForRead(name, FILE_SHARE_READ);
+    if (pin != INVALID_HANDLE_VALUE && sameContent(data, pin)) {
+      copies->hold(pin);
+      return kCopied;
+    }
+  }
+  printLog(L"WQUninstallCore::prepareUninstall, copy %ls to %ls%ls fail, last error is %d",
+           source.c_str(), folder.folder().c_str(), name.c_str(),
+           static_cast<int>(GetLastError()));
+  if (pin != INVALID_HANDLE_VALUE) CloseHandle(pin);
+  return read ? kCopyNotHeld : kSourceUnreadable;
+}
+
+// The DLLs this process loaded from the program's own folder (the compiler's runtime): the copy
+// runs from a folder of its own and would not start without them. False when one was written
+// but could not be held as copied; one that cannot be read is left out, as the copy may not
+// need it.
+bool copyOwnFolderModules(const std::wstring& program, const HeldWay& target,
+                          HeldCopies* copies) {
+  std::wstring folder, programName;
+  if (!splitPath(program, &folder, &programName)) return true;
+  HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, 0);
+  if (snap == INVALID_HANDLE_VALUE) return true;
+  MODULEENTRY32W me = {};
+  me.dwSize = sizeof me;
+  bool held = true;
+  for (BOOL more = Module32FirstW(snap, &me); more; more = Module32NextW(snap, &me)) {
+    std::wstring moduleFolder, name;
+    if (!splitPath(me.szExePath, &moduleFolder, &name) ||
+        compareNoCase(moduleFolder, folder) != 0)
+      continue;
+    if (name.size() < 4 || compareNoCase(name.substr(name.size() - 4), L".dll") != 0) continue;
+    if (copyInto(target, me.szExePath, name, copies) == kCopyNotHeld) held = false;
+  }
+  CloseHandle(snap);
+  return held;
 }
 
 }  // namespace
@@ -177,31 +199,27 @@ int WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   HeldWay copies(userOwnedBase(base), base, true);
   if (!copies.heldFor(L"WQUninstallCore::prepareUninstall, the copy")) return refusal(copies);
   emptyHeldFolder(copies);
-  if (!createCopyFolder(copies, guidText)) {
-    printLog(L"WQUninstallCore::prepareUninstall, create folder %ls%ls fail, last error is %d",
-             copies.folder().c_str(), guidText, static_cast<int>(GetLastError()));
+  // Made new with a descriptor that keeps the user out, and held by the very handle that made
+  // it: the name never leads to a folder of anyone else's.
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSddl, SDDL_REVISION_1,
+                                                            &sd, nullptr))
     return UR_CopyFolderNotMade;
-  }
-  HeldWay target(copies, guidText, false);
+  SECURITY_ATTRIBUTES sa = {sizeof sa, sd, FALSE};
+  HeldWay target(copies, guidText, HeldWay::NewFolder{&sa});
+  LocalFree(sd);
   if (!target.heldFor(L"WQUninstallCore::prepareUninstall, the copy")) return refusal(target);
   const std::wstring copy = target.folder() + L"uninstall.exe";
   if (copyPath) *copyPath = copy;
-  std::string content;
-  const bool copied = copyInto(target, program, L"uninstall.exe", &content);
-  copyOwnFolderModules(program, target);
-  // Held open without write or delete sharing until the copy runs, so that it cannot be
-  // swapped for another program in between; and checked against the program's bytes it was
-  // written from, since it will run with the same rights.
-  HANDLE pin = CreateFileW(copy.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           0, nullptr);
-  if (!copied || pin == INVALID_HANDLE_VALUE || !sameContent(content, pin)) {
+  HeldCopies held;
+  const bool copied = copyInto(target, program, L"uninstall.exe", &held) == kCopied;
+  if (!copied || !copyOwnFolderModules(program, target, &held)) {
     printLog(L"WQUninstallCore::prepareUninstall, the copy %ls is not the program, not started.",
              copy.c_str());
-    if (pin != INVALID_HANDLE_VALUE) CloseHandle(pin);
     return UR_CopyNotProgram;
   }
-  const bool started = runProcess(copy, arguments, std::wstring(), 0, false);
-  CloseHandle(pin);
+  const bool started =
+      starter_ ? starter_(copy, arguments) : runProcess(copy, arguments, std::wstring(), 0, false);
   return started ? UR_Started : UR_CopyNotStarted;
 }
 

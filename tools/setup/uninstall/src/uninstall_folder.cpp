@@ -48,7 +48,7 @@ bool isProductFolder(const std::wstring& folder) {
   // the one the product was installed in.
   HeldWay way(userOwnedBase(dir), dir, false);
   if (!way.held()) return false;
-  return isPlainFile(GetFileAttributesW(clientExePath(way.folder()).c_str())) ||
+  return isPlainFile(way.attributes(std::wstring(kProductName) + L".exe")) ||
          installRecordState(way) == InstallRecord::Product;
 }
 

@@ -3,18 +3,31 @@
 // with rights the user lacks, and a junction or symbolic link the user plants on the way would
 // aim a create, write, rename or delete at any file of the machine.
 //
-// A HeldWay opens every folder from a trusted base down to the folder it is asked for without
-// following a link, finds each one a real folder (by the handle, and by the path for systems
-// whose handles follow links regardless), and holds each open without delete sharing until the
-// HeldWay goes: none of them can be renamed, deleted or swapped for a link meanwhile. A link
-// on the way is never followed and never removed (it may be the user's own junction): the way
-// is not held and the caller skips its step.
+// A HeldWay opens the trusted base by its path and then every folder below it down to the
+// folder it is asked for, each one by name relative to the handle of the one above, without
+// following a link. Each is judged a real folder by its handle, and by the listing of the folder
+// above for systems whose handles follow links regardless, and is held open without delete
+// sharing until the HeldWay goes. A link on the way is never followed and never removed (it may
+// be the user's own junction): the way is not held and the caller skips its step. A folder the
+// way makes is made by one create relative to the folder above, and the handle that made it is
+// its hold: there is no moment at which its name leads anywhere else.
 //
-// Items directly inside the held folder are then created, written, renamed and deleted by name
-// without following a link at that name either: a link there is removed as the link itself,
-// never its target, and a write then makes a new file with a create that fails if anything
-// stands there again. Where the system cannot remove a link as itself (its handles follow the
-// link), the item is left alone and the step fails (ERROR_CANT_ACCESS_FILE).
+// Once held, nothing below the base is reached by a path again: every item step (create,
+// overwrite, read, delete, rename, list, make a folder) names the item relative to the held
+// folder's handle, so it acts inside the folder held even if its path now leads elsewhere. An
+// item name holding a separator, ".", "..", a stream colon or a wildcard is refused.
+//
+// What the hold stops: the held folders being renamed or deleted, by anyone who respects
+// sharing. What it does not: a held folder given a reparse point in place, or moved by something
+// that ignores sharing; steps by handle still act inside the folder held, and folder() (a path,
+// for logs and for programs that must be started by path) may then lead elsewhere. Deletes and
+// renames also check that folder() still names the folder held, since a system that carries them
+// out by path would otherwise act on whatever stands there now; they fail when it does not.
+//
+// A link at an item's own name is removed as the link itself, never its target, and a write
+// then makes a new file with a create that fails if anything stands there again. Where the
+// system cannot remove a link as itself (its handles follow the link), the item is left alone
+// and the step fails (ERROR_CANT_ACCESS_FILE).
 //
 // Quiet but for heldFor: the setup log itself is written through a HeldWay.
 #pragma once
@@ -30,6 +43,7 @@ enum HeldWayError {
   kHeldWayNotFolder = -3,    // a file stands where a folder should be
   kHeldWayMissing = -4,      // a folder on the way does not exist (and was not to be created)
   kHeldWayOpenFailed = -5,   // a folder on the way could not be created or opened
+  kHeldWayExists = -6,       // a folder to be made new stands there already
 };
 
 class HeldWay {
@@ -37,15 +51,28 @@ class HeldWay {
   // Holds base (trusted: opened and held, not judged) and every folder below it down to folder.
   // With create, missing folders below base are made on the way and then held like the rest.
   HeldWay(const std::wstring& base, const std::wstring& folder, bool create);
-  // Holds the folder name inside parent's folder (one element; created when asked) while
-  // parent, which must outlive it, holds the rest of the way.
-  HeldWay(const HeldWay& parent, const std::wstring& name, bool create);
+  // Holds the folder relative (one name, or names joined by backslashes) inside parent's folder,
+  // each opened through the one above and created when asked, while parent, which must outlive
+  // it, holds the rest of the way.
+  HeldWay(const HeldWay& parent, const std::wstring& relative, bool create);
+  // Makes the folder name new inside parent's folder with security's descriptor (null: the
+  // inherited one) and holds it by the handle that made it; kHeldWayExists when anything
+  // stands at name already.
+  struct NewFolder {
+    SECURITY_ATTRIBUTES* security;
+  };
+  HeldWay(const HeldWay& parent, const std::wstring& name, const NewFolder& made);
   ~HeldWay();
   HeldWay(const HeldWay&) = delete;
   HeldWay& operator=(const HeldWay&) = delete;
 
   bool held() const { return error_ == kHeldWayOk; }
   int error() const { return error_; }
+  // True when the held folder itself was made by this way (known from the create that made it).
+  bool created() const { return created_; }
+  // The system's error code where the way stopped (0 when the way found a link, a file or a
+  // name outside the base rather than a failing call).
+  DWORD systemError() const { return systemError_; }
   // The held folder with a trailing backslash.
   const std::wstring& folder() const { return folder_; }
   // The path at which the way stopped (the link, the file, the missing folder); empty when held.
@@ -53,8 +80,8 @@ class HeldWay {
   // held(), with one log line naming the skipped step and where the way stopped when not.
   bool heldFor(const wchar_t* step) const;
 
-  // What stands at name inside the held folder, as the path reports it (INVALID_FILE_ATTRIBUTES
-  // when nothing does).
+  // What stands at name inside the held folder, as its listing reports it
+  // (INVALID_FILE_ATTRIBUTES when nothing does, or name is no plain name).
   DWORD attributes(const std::wstring& name) const;
   // Opens name for writing: a plain file is opened as itself (its content emptied unless
   // keepContent), a link at name is removed as itself and a new file made, a missing one is
@@ -63,20 +90,26 @@ class HeldWay {
   HANDLE openForWrite(const std::wstring& name, DWORD share, bool keepContent = false) const;
   // Writes data as the whole content of name (openForWrite, then the bytes).
   bool writeFile(const std::wstring& name, const void* data, size_t size) const;
-  // Reads the whole of a plain file at name, never through a link; false when it is none.
+  // Opens the plain file at name for reading, never through a link; INVALID_HANDLE_VALUE when
+  // it is none, with GetLastError() set.
+  HANDLE openForRead(const std::wstring& name, DWORD share) const;
+  // Reads the whole of a plain file at name, never through a link, into *data. False when it is
+  // none, when a read fails, or when it holds more than limit bytes or fewer than it said.
   bool readFile(const std::wstring& name, std::string* data, size_t limit) const;
-  // Deletes the plain file at name, or the link at name as itself. True when nothing stands
-  // there afterwards; a folder at name is left alone (false).
+  // Deletes the plain file at name, or the link at name as itself. True when it is deleted or
+  // the system says nothing stands at name; a folder at name is left alone (false).
   bool deleteFile(const std::wstring& name) const;
-  // Makes a new folder at name inside the held folder with sa's security (null: the default);
-  // false when anything stands there already.
+  // Makes a new folder at name inside the held folder with sa's security (null: the inherited
+  // one), by one create that fails when anything stands there already.
   bool createFolder(const std::wstring& name, SECURITY_ATTRIBUTES* sa) const;
-  // Removes the empty folder at name, or the link at name as itself. True when it is gone.
+  // Removes the empty folder at name, or the link at name as itself. True when it is removed or
+  // the system says nothing stands at name.
   bool removeFolder(const std::wstring& name) const;
   // Renames the plain file or folder at from to the free name to, both inside the held folder.
   // A link at from is not moved (a move through it would move its target).
   bool rename(const std::wstring& from, const std::wstring& to) const;
-  // The names inside the held folder with what the listing says of each ("." and ".." left out).
+  // The names inside the held folder with what the listing says of each ("." and ".." left out);
+  // empty when the listing fails.
   struct Entry {
     std::wstring name;
     DWORD attributes;
@@ -84,12 +117,23 @@ class HeldWay {
   std::vector<Entry> list() const;
 
  private:
-  bool holdElement(const std::wstring& path, bool create);
-  bool removeLinkItself(const std::wstring& path) const;
+  enum Make { kOpen, kOpenOrMake, kMakeNew };
+  bool holdElement(HANDLE above, const std::wstring& name, const std::wstring& path, Make make,
+                   SECURITY_ATTRIBUTES* security);
+  void stop(int error, const std::wstring& at, DWORD systemError);
+  HANDLE heldHandle() const;
+  bool stillNamedByPath() const;
+  bool removeLinkItself(const std::wstring& name) const;
+  // The start of a delete or a removal: kRemoveDone when a link at name went as itself or the
+  // system says nothing stands there, kRemoveOpened with *item opened as itself for deletion.
+  enum { kRemoveOpened = 0, kRemoveDone = 1, kRemoveFailed = -1 };
+  int openToRemove(const std::wstring& name, HANDLE* item) const;
 
   std::wstring folder_;
   std::wstring stoppedAt_;
   int error_ = kHeldWayOk;
+  DWORD systemError_ = 0;
+  bool created_ = false;
   std::vector<HANDLE> handles_;
 };
 

@@ -1,6 +1,7 @@
 // The uninstaller's actions: the temporary copy that does the deletion, and the removal of what
 // the installer registered outside the install folder.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,10 @@ public:
   // The folder whose "ZAVire\Tandrel\setup\uninstall\" takes the copy; the user's %APPDATA%
   // unless set (tests).
   void setDataBase(const std::wstring& base) { dataBase_ = base; }
+  // Starts the copy with its arguments in place of runProcess (tests: what holds while the copy
+  // starts); true when it started.
+  using CopyStarter = std::function<bool(const std::wstring& copy, const std::wstring& arguments)>;
+  void setCopyStarter(CopyStarter starter) { starter_ = std::move(starter); }
   // Copies the program into a new GUID folder below setup\uninstall\ of the per-user data
   // folder and starts the copy with the install folder. UR_Started when the copy was started,
   // else the UninstallRefusal that kept it from starting; *copyPath receives the copy's path
@@ -51,6 +56,7 @@ private:
   std::wstring path_;
   std::wstring program_;
   std::wstring dataBase_;
+  CopyStarter starter_;
   std::unique_ptr<WQFileCleaner> cleaner_;
   std::unique_ptr<WQUninstallCheck> check_;
 };
