@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <sddl.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "outside_wine.h"
@@ -240,6 +241,7 @@ TEST(HeldWay, ItemStepsActOnTheFolderHeldAfterItsNameWasSwappedForALink) {
     ASSERT_TRUE(CreateDirectoryW(victim.c_str(), nullptr));
     ASSERT_TRUE(writeAll(held + L"old.txt", "held-old"));
     ASSERT_TRUE(writeAll(victim + L"old.txt", "victim-old"));
+    ASSERT_TRUE(writeAll(victim + L"mine.txt", "victim-mine"));
     {
       HeldWay way(dir, held, false);
       ASSERT_TRUE(way.held());
@@ -247,10 +249,14 @@ TEST(HeldWay, ItemStepsActOnTheFolderHeldAfterItsNameWasSwappedForALink) {
       ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((dir + L"held").c_str())));
       c.run(way, dir + L"held_moved\\");
     }
-    const std::vector<HeldWay::Entry> left = HeldWay(dir, victim, false).list();
-    ASSERT_EQ(left.size(), 1u) << "something landed in the victim";
-    EXPECT_EQ(left[0].name, L"old.txt");
+    std::vector<std::wstring> left;
+    for (const HeldWay::Entry& entry : HeldWay(dir, victim, false).list())
+      left.push_back(entry.name);
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::wstring>{L"mine.txt", L"old.txt"}))
+        << "the victim's files changed";
     EXPECT_EQ(readAll(victim + L"old.txt"), "victim-old");
+    EXPECT_EQ(readAll(victim + L"mine.txt"), "victim-mine");
   }
 }
 
