@@ -78,10 +78,13 @@ class raw_peer : public udp_callback {
   }
   int start() { return endpoint_.start(0, 10); }
   // One KCP message, flushed at once.
-  void send_message(const std::string& bytes) {
-    endpoint_.post([this, bytes] {
+  void send_message(const std::string& bytes) { send_messages({bytes}); }
+  // KCP messages written back to back and flushed together: one datagram while they fit the
+  // mtu, as a peer that does not wait for answers sends them.
+  void send_messages(const std::vector<std::string>& messages) {
+    endpoint_.post([this, messages] {
       ikcp_update(kcp_, kcp_clock_ms());
-      ikcp_send(kcp_, bytes.data(), static_cast<int>(bytes.size()));
+      for (const std::string& m : messages) ikcp_send(kcp_, m.data(), static_cast<int>(m.size()));
       unacked = ikcp_waitsnd(kcp_);  // before the datagram can be answered
       ikcp_flush(kcp_);
     });
