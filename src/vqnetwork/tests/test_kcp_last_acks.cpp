@@ -4,9 +4,8 @@
 // a connection opens a new one that delivers the same frames again.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <ostream>
-#include <thread>
 
 #include "kcp_acceptor.h"
 #include "kcp_connect.h"
@@ -19,6 +18,10 @@ using namespace JZ::network;
 using namespace kcptest;
 
 int disconnect_it(iconnect* conn) { return conn->disconnect(); }
+
+// The one-shot peer's clock: it sends nothing again until the test moves it.
+std::atomic<uint32_t> peer_clock_ms{7000000};
+uint32_t peer_clock() { return peer_clock_ms.load(); }
 
 struct EndCase {
   const char* name;
@@ -44,20 +47,19 @@ class OneShotPeer : public ReleasingServer, public ::testing::WithParamInterface
 // The peer writes a frame and its goodbye back to back without waiting for the answer, so both
 // come in one datagram and the connection ends before the server's next update interval.
 TEST_P(OneShotPeer, HearsItsFramesArrivedAndIsAcceptedAndDeliveredOnce) {
-  raw_peer peer(9, acceptor.local_port());
+  raw_peer peer(9, acceptor.local_port(), &peer_clock);
   ASSERT_EQ(peer.start(), 0);
-  const uint32_t began = kcp_clock_ms();
   peer.send_messages({host_frame(1, 0, "one shot"), host_frame(1, 1, kGoodbye)});
   ASSERT_TRUE(sink.recorder().wait_count("accept", 2, kLongWaitMs));
   ASSERT_TRUE(eventually([&] { return sink.events(1).disconnected(); }));
-  // Either the acknowledgements come or the peer's KCP sends its frames again.
-  ASSERT_TRUE(eventually([&] { return peer.unacked.load() == 0 || peer.sent.load() > 1; }));
-  EXPECT_EQ(peer.unacked.load(), 0) << "the peer never heard that its frames arrived";
+  EXPECT_TRUE(eventually([&] { return peer.unacked.load() == 0; }))
+      << "the peer never heard that its frames arrived";
 
-  // Well past the peer's first resend timeout (200 ms): whatever it still had unacknowledged
-  // it has sent again by now, and the server has taken it.
-  while (static_cast<int32_t>(kcp_clock_ms() - began) < 1000)
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  // Well past the peer's first resend timeout (200 ms): an update that has seen the new time
+  // sends again whatever is still unacknowledged, and the server takes it.
+  peer_clock_ms += 1000;
+  const int ticks = peer.ticks.load();
+  ASSERT_TRUE(eventually([&] { return peer.ticks.load() >= ticks + 2; }));
   catch_up(peer, peer.sent.load());
   EXPECT_EQ(peer.sent.load(), 1) << "the peer sent its frames again";
   EXPECT_EQ(sink.accepted_count(), 2u) << "the witness and the peer, once";
