@@ -96,6 +96,7 @@ struct peer {
   stage at = greeting;
   bool answered = false;
   bool unacknowledged = false;  // frames of its own still unacknowledged when its socket closed
+  int datagrams = 0;            // datagrams its KCP sent
   uint32_t since = 0;           // when the current stage began (KCP clock)
 
   // The frames go out together, in one datagram.
@@ -110,6 +111,7 @@ struct peer {
 
 int peer_output(const char* buf, int len, ikcpcb*, void* user) {
   peer* p = static_cast<peer*>(user);
+  ++p->datagrams;
   uv_buf_t b = uv_buf_init(const_cast<char*>(buf), static_cast<unsigned>(len));
   return uv_udp_try_send(&p->sock, &b, 1, reinterpret_cast<const sockaddr*>(p->server));
 }
@@ -138,9 +140,25 @@ void closed_cb(uv_handle_t* h) { static_cast<peer*>(h->data)->at = peer::gone; }
 struct batch {
   uv_loop_t* loop;
   std::vector<peer>* peers;
+  bool oneshot;
   uint32_t linger_ms, give_up_ms;
-  size_t gone = 0;
 };
+
+// Once the loop runs, so that every peer reads its answers as they come: each peer's first
+// frames, hello alone or hello and goodbye together.
+void start_cb(uv_timer_t* t) {
+  batch* b = static_cast<batch*>(t->data);
+  for (peer& p : *b->peers) {
+    p.since = kcp_clock_ms();
+    ikcp_update(p.kcp, p.since);
+    if (b->oneshot) {
+      p.send({kHello, kGoodbye});
+      p.at = peer::lingering;
+    } else {
+      p.send({kHello});
+    }
+  }
+}
 
 // Every 10 ms: drives each KCP block, and closes a peer's socket once it has lingered after its
 // goodbye or given up waiting for its echo.
@@ -164,6 +182,7 @@ void tick_cb(uv_timer_t* t) {
 struct outcome {
   size_t without_echo = 0;
   size_t unacknowledged = 0;
+  size_t sent_again = 0;  // oneshot: peers whose KCP sent more than its one datagram
 };
 
 // Runs one batch of peers to its end.
@@ -186,21 +205,17 @@ outcome run_batch(bool oneshot, uint32_t first_conv, size_t n, const sockaddr_in
     ikcp_nodelay(p.kcp, 1, 10, 2, 1);
     ikcp_wndsize(p.kcp, 128, 128);
     ikcp_setmtu(p.kcp, 1319);
-    p.since = kcp_clock_ms();
-    ikcp_update(p.kcp, p.since);
-    if (oneshot) {
-      p.send({kHello, kGoodbye});
-      p.at = peer::lingering;
-    } else {
-      p.send({kHello});
-    }
   }
-  batch b{&loop, &peers, linger_ms, give_up_ms};
-  uv_timer_t tick;
+  batch b{&loop, &peers, oneshot, linger_ms, give_up_ms};
+  uv_timer_t start, tick;
+  uv_timer_init(&loop, &start);
   uv_timer_init(&loop, &tick);
+  start.data = &b;
   tick.data = &b;
+  uv_timer_start(&start, start_cb, 0, 0);
   uv_timer_start(&tick, tick_cb, 10, 10);
   uv_run(&loop, UV_RUN_DEFAULT);
+  uv_close(reinterpret_cast<uv_handle_t*>(&start), nullptr);
   uv_close(reinterpret_cast<uv_handle_t*>(&tick), nullptr);
   uv_run(&loop, UV_RUN_DEFAULT);
   uv_loop_close(&loop);
@@ -209,6 +224,7 @@ outcome run_batch(bool oneshot, uint32_t first_conv, size_t n, const sockaddr_in
   for (peer& p : peers) {
     if (!p.answered) ++o.without_echo;
     if (p.unacknowledged) ++o.unacknowledged;
+    if (oneshot && p.datagrams > 1) ++o.sent_again;
     ikcp_release(p.kcp);
   }
   return o;
@@ -252,6 +268,7 @@ int main(int argc, char** argv) {
         run_batch(oneshot, static_cast<uint32_t>(done + 1), n, server, linger_ms, give_up_ms);
     total.without_echo += o.without_echo;
     total.unacknowledged += o.unacknowledged;
+    total.sent_again += o.sent_again;
     const size_t ms = static_cast<size_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                               std::chrono::steady_clock::now() - batch_began)
                                               .count());
@@ -274,10 +291,12 @@ int main(int argc, char** argv) {
   std::printf("  accepts per peer           %10.3f\n", static_cast<double>(accepted) / peers);
   std::printf("  hellos delivered           %10zu\n", hellos);
   std::printf("  deliveries per peer        %10.3f\n", static_cast<double>(hellos) / peers);
-  if (oneshot)
+  if (oneshot) {
+    std::printf("  peers that sent again      %10zu\n", total.sent_again);
     std::printf("  peers left unacknowledged  %10zu\n", total.unacknowledged);
-  else
+  } else {
     std::printf("  peers without an echo      %10zu\n", total.without_echo);
+  }
   std::printf("  connections held after     %10ld\n", held);
   std::printf("  slowest batch              %10zu ms\n", slowest_batch_ms);
   std::printf("  time                       %10.1f s\n", seconds);
