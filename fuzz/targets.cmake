@@ -44,14 +44,12 @@ fuzz_target(uninstall_command_line NATIVE
   SOURCES ${ROOT}/tools/setup/uninstall/src/uninstall_command_line.cpp
   INCLUDES ${ROOT}/tools/setup/uninstall/include)
 
-# A KCP connection cutting frames out of its peer's messages (the real connection, libuv
-# endpoint and statistics, natively).
+# A KCP connection cutting frames out of its peer's messages (the library's KCP half as the
+# library and the sanitizer build list it: connection, libuv endpoint, statistics, natively).
+include(${ROOT}/src/vqnetwork/kcp_sources.cmake)
 fuzz_target(kcp_frames NATIVE
-  SOURCES ${KCP_CORE_SOURCES}
-          ${ROOT}/src/vqnetwork/kcp_connect.cpp ${ROOT}/src/vqnetwork/kcp_acceptor.cpp
-          ${ROOT}/src/vqnetwork/base_udp.cpp ${ROOT}/src/vqnetwork/net_report.cpp
-          ${ROOT}/src/vqnetwork/kcp_clock.cpp
-  INCLUDES ${ROOT}/src/vqnetwork ${ROOT}/src/vqnetwork/include ${ROOT}/platform/kcp/include
+  SOURCES ${KCP_CORE_SOURCES} ${VQNETWORK_KCP_SOURCES}
+  INCLUDES ${VQNETWORK_KCP_DIR} ${VQNETWORK_KCP_DIR}/include ${KCP_CORE_INCLUDE_DIR}
   LIBS uv pthread)
 
 # The login session's readers of the RPC channel: envelopes, the login reply and the pushes.

@@ -8,9 +8,14 @@
 // data: typically the last datagrams of a peer whose connection was just released) is dropped
 // unanswered, so it neither makes an empty connection nor holds that address against the next
 // peer the system gives the same port. Datagrams from an address that has a connection all go
-// to it, whatever they hold; KCP drops those of another conversation. (A resend of a
-// conversation's very first segment that arrives after its connection was released still opens
-// one, which expires when it hears nothing more.)
+// to it, whatever they hold; KCP drops those of another conversation.
+//
+// A connection its user ends (disconnect, release) first sends the acknowledgements it owes for
+// the segments it took, so that a peer whose frames and goodbye came in within one update
+// interval hears they arrived and does not send them again. When those acknowledgements are
+// lost, the peer's resend of its conversation's first segment opens a new connection, which
+// delivers the same frames again: a conversation without a handshake cannot tell a resend from
+// a new peer.
 //
 // Unchecked peers must not create unbounded state: besides the rule above, the number of live
 // connections is capped, and a connection that hears nothing valid for the idle time is closed

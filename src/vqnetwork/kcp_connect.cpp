@@ -198,7 +198,10 @@ int kcp_connect::disconnect() {
     // Held until this call returns: the sink may release the connection in on_disconnect.
     std::shared_ptr<kcp_connect> self = shared_from_this();
     kcp_acceptor* acceptor = acceptor_;
-    run_on_loop(ep, [acceptor, this] { acceptor->retire(this); });
+    run_on_loop(ep, [acceptor, this] {
+      send_owed_acks();
+      acceptor->retire(this);
+    });
     detached_ = true;
     report_disconnect();
     return 0;
@@ -209,6 +212,8 @@ int kcp_connect::disconnect() {
   }
   // Stopping first means no on_data can follow on_disconnect.
   if (ep->on_loop_thread()) return -1;
+  // Queued ahead of the socket's close, which stop queues behind every task.
+  ep->post([this] { send_owed_acks(); });
   int rc = ep->stop();
   std::atomic_store(&endpoint_, std::shared_ptr<base_udp>());
   if (s) s->on_disconnect(0);
@@ -276,6 +281,15 @@ void kcp_connect::detach_on_loop() {
     shed_pending_ = true;
   else
     shed();
+}
+
+// A peer that is not told what arrived sends it again; to a server, a resend of a
+// conversation's first segment from an address without a connection opens a new one. The
+// acknowledgements queued since the last flush go out now, alone: the connection's own frames
+// and resends end with it. Not when it has ended already (its idle expiry owes nothing).
+void kcp_connect::send_owed_acks() {
+  if (detached_ || !kcp_) return;
+  ikcp_flush_acks(kcp_);
 }
 
 // An ended connection keeps only its small record: the KCP block with its queues and windows

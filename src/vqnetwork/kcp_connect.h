@@ -86,6 +86,9 @@ class kcp_connect : public iconnect,
   // posted there and waited for. Nothing runs without an endpoint.
   static void run_on_loop(const std::shared_ptr<base_udp>& ep, std::function<void()> task);
   void send_inl(const std::string& frame);
+  // Loop thread, as its user ends the connection (disconnect, release): acknowledges what the
+  // peer has sent since the last flush, and sends nothing else.
+  void send_owed_acks();
   void free_kcp();
   void shed();
   void cut_frames();

@@ -78,6 +78,11 @@ uint32_t ikcp_check(const ikcpcb* kcp, uint32_t current);
 // Sends acknowledgements, probes, new and due segments now. Does nothing before the first
 // ikcp_update, which sets the clock.
 void ikcp_flush(ikcpcb* kcp);
+// Sends the acknowledgements owed for the segments taken so far and nothing else: no data, no
+// resends, no window commands. What a block about to be let go still owes its peer, so that the
+// peer stops sending again what has arrived. Works before the first ikcp_update as well: an
+// acknowledgement echoes its segment's own timestamp.
+void ikcp_flush_acks(ikcpcb* kcp);
 
 int ikcp_setmtu(ikcpcb* kcp, int mtu);
 int ikcp_wndsize(ikcpcb* kcp, int sndwnd, int rcvwnd);

@@ -58,6 +58,26 @@ void schedule_probe(ikcpcb* k) {
   }
 }
 
+// Header fields every segment of this flush carries: our window and what we expect next.
+SegmentHeader flush_base(const ikcpcb* k) {
+  SegmentHeader base;
+  base.conv = k->conv;
+  base.wnd = wire_wnd(k);
+  base.una = k->rcv_nxt;
+  return base;
+}
+
+void put_acks(ikcpcb* k, Packer& out, const SegmentHeader& base) {
+  SegmentHeader ack = base;
+  ack.cmd = IKCP_CMD_ACK;
+  for (const auto& a : k->acklist) {
+    ack.sn = a.first;
+    ack.ts = a.second;
+    out.add(ack, nullptr);
+  }
+  k->acklist.clear();
+}
+
 }  // namespace
 
 int ikcp_send(ikcpcb* kcp, const char* buffer, int len) {
@@ -82,21 +102,10 @@ int ikcp_send(ikcpcb* kcp, const char* buffer, int len) {
 void ikcp_flush(ikcpcb* kcp) {
   if (!kcp->updated) return;
   uint32_t now = kcp->current;
-  SegmentHeader base;
-  base.conv = kcp->conv;
-  base.wnd = wire_wnd(kcp);
-  base.una = kcp->rcv_nxt;
+  const SegmentHeader base = flush_base(kcp);
 
   Packer out(kcp);
-
-  SegmentHeader ack = base;
-  ack.cmd = IKCP_CMD_ACK;
-  for (const auto& a : kcp->acklist) {
-    ack.sn = a.first;
-    ack.ts = a.second;
-    out.add(ack, nullptr);
-  }
-  kcp->acklist.clear();
+  put_acks(kcp, out, base);
 
   schedule_probe(kcp);
   if (kcp->probe & kAskSend) {
@@ -178,6 +187,12 @@ void ikcp_flush(ikcpcb* kcp) {
     kcp->cwnd = 1;
     kcp->incr = mss;
   }
+}
+
+void ikcp_flush_acks(ikcpcb* kcp) {
+  if (kcp->acklist.empty()) return;
+  Packer out(kcp);
+  put_acks(kcp, out, flush_base(kcp));
 }
 
 void ikcp_update(ikcpcb* kcp, uint32_t current) {

@@ -219,6 +219,34 @@ TEST(Acknowledgement, DuplicateSegmentIsAcknowledgedAgainButDeliveredOnce) {
   EXPECT_EQ(ikcp_recv(b.k, buf, sizeof buf), -1);
 }
 
+// What a block about to be let go still sends: the acknowledgements it owes, in one datagram,
+// and none of its own data, resends or window commands; a second call owes nothing.
+TEST(Acknowledgement, FlushAcksSendsTheOwedAcksAndNothingElse) {
+  Block a(4), b(4);
+  ikcp_update(a.k, 100);
+  ASSERT_EQ(ikcp_send(a.k, "m1", 2), 0);
+  ASSERT_EQ(ikcp_send(a.k, "m2", 2), 0);
+  ikcp_flush(a.k);
+  // b has never been updated and has data of its own waiting: neither changes what it owes.
+  ASSERT_EQ(ikcp_send(b.k, "reply", 5), 0);
+  feed_all(a, b);
+  ikcp_flush_acks(b.k);
+  ASSERT_EQ(b.cap.out.size(), 1u);
+  auto segs = b.segments();
+  ASSERT_EQ(segs.size(), 2u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(segs[i].cmd, IKCP_CMD_ACK);
+    EXPECT_EQ(segs[i].sn, i);
+    EXPECT_EQ(segs[i].ts, 100u);
+    EXPECT_EQ(segs[i].una, 2u);
+  }
+  ikcp_flush_acks(b.k);
+  EXPECT_EQ(b.cap.out.size(), 1u) << "acknowledged twice";
+  EXPECT_EQ(ikcp_waitsnd(b.k), 1) << "its own data stays queued";
+  feed_all(b, a);
+  EXPECT_EQ(ikcp_waitsnd(a.k), 0);
+}
+
 TEST(Retransmission, SkippedSegmentIsResentAfterTwoLaterAcksBeforeItsTimeout) {
   Block a(6), b(6);
   for (Block* x : {&a, &b}) {

@@ -62,10 +62,12 @@ inline std::string data_segment(uint32_t conv, uint32_t sn, const std::string& p
 }
 
 // A KCP peer driven by the test: its messages carry whatever bytes the test chooses, and it can
-// send raw datagrams that are not KCP at all.
+// send raw datagrams that are not KCP at all. Its KCP runs on the given clock (a test's own
+// clock decides when it sends again what was not acknowledged).
 class raw_peer : public udp_callback {
  public:
-  raw_peer(uint32_t conv, int server_port) : endpoint_(this), kcp_(ikcp_create(conv, this)) {
+  raw_peer(uint32_t conv, int server_port, uint32_t (*clock)() = &kcp_clock_ms)
+      : endpoint_(this), kcp_(ikcp_create(conv, this)), clock_(clock) {
     ikcp_setoutput(kcp_, &raw_peer::output);
     ikcp_nodelay(kcp_, 1, 10, 2, 1);
     ikcp_wndsize(kcp_, 1024, 1024);
@@ -78,10 +80,13 @@ class raw_peer : public udp_callback {
   }
   int start() { return endpoint_.start(0, 10); }
   // One KCP message, flushed at once.
-  void send_message(const std::string& bytes) {
-    endpoint_.post([this, bytes] {
-      ikcp_update(kcp_, kcp_clock_ms());
-      ikcp_send(kcp_, bytes.data(), static_cast<int>(bytes.size()));
+  void send_message(const std::string& bytes) { send_messages({bytes}); }
+  // KCP messages written back to back and flushed together: one datagram while they fit the
+  // mtu, as a peer that does not wait for answers sends them.
+  void send_messages(const std::vector<std::string>& messages) {
+    endpoint_.post([this, messages] {
+      ikcp_update(kcp_, clock_());
+      for (const std::string& m : messages) ikcp_send(kcp_, m.data(), static_cast<int>(m.size()));
       unacked = ikcp_waitsnd(kcp_);  // before the datagram can be answered
       ikcp_flush(kcp_);
     });
@@ -100,7 +105,10 @@ class raw_peer : public udp_callback {
     unacked = ikcp_waitsnd(kcp_);
   }
   void on_sent(int, const sockaddr*) override { ++sent; }
-  void on_timer() override { ikcp_update(kcp_, kcp_clock_ms()); }
+  void on_timer() override {
+    ikcp_update(kcp_, clock_());
+    ++ticks;
+  }
 
   // Datagrams handed to the system so far: on 127.0.0.1 they are in the receiver's queue.
   std::atomic<int> sent{0};
@@ -110,6 +118,8 @@ class raw_peer : public udp_callback {
   // acknowledges what it is sent.
   std::atomic<int> received{0};
   std::atomic<bool> deaf{false};
+  // Updates of its KCP so far (every 10 ms).
+  std::atomic<int> ticks{0};
 
  private:
   static int output(const char* buf, int len, ikcpcb*, void* user) {
@@ -118,6 +128,7 @@ class raw_peer : public udp_callback {
   }
   base_udp endpoint_;
   ikcpcb* kcp_;
+  uint32_t (*clock_)();
   sockaddr_in server_;
 };
 

@@ -10,78 +10,15 @@
 #include "kcp_acceptor.h"
 #include "kcp_connect.h"
 #include "kcp_test_util.h"
+#include "releasing_server.h"
 
 namespace {
 
 using namespace JZ::network;
 using namespace kcptest;
 
-// The idle clock never moves: no connection these tests make ever expires, so one that should
-// not exist keeps its address for as long as the test looks.
-uint32_t frozen_clock() { return 5000000; }
-
-const std::string kGoodbye = "goodbye";
-
-// A server of many short-lived peers: its sink releases a connection in on_data when its peer
-// says goodbye. A witness peer keeps a connection throughout; once a frame it sends after a
-// stranger's datagrams has come in, the server has dealt with those datagrams.
-class ReleasingServer : public ::testing::Test {
- protected:
-  void SetUp() override {
-    sink.accept_hook = [](iconnect* conn, RecordingSink* conn_sink) {
-      conn_sink->data_hook = [conn](int, int, const std::string& body) {
-        if (body == kGoodbye) conn->release();
-      };
-    };
-    ASSERT_EQ(acceptor.start(0), 0);
-    witness.reset(new raw_peer(0, acceptor.local_port()));
-    ASSERT_EQ(witness->start(), 0);
-    witness->send_raw(data_segment(kWitnessConv, witness_sn++, host_frame(1, 0, "witness")));
-    ASSERT_TRUE(sink.recorder().wait_count("accept", 1, kLongWaitMs));
-  }
-  void TearDown() override { EXPECT_EQ(acceptor.Close(), 0); }
-
-  std::unique_ptr<raw_peer> new_peer() {
-    std::unique_ptr<raw_peer> p(new raw_peer(0, acceptor.local_port()));
-    EXPECT_EQ(p->start(), 0);
-    return p;
-  }
-
-  // Sends datagrams from p and waits until the server has taken them. Every datagram p has
-  // sent before has been handed to the system already (see come_and_say_goodbye).
-  void deliver(raw_peer& p, const std::vector<std::string>& datagrams) {
-    const int sent = p.sent.load() + static_cast<int>(datagrams.size());
-    for (const std::string& d : datagrams) p.send_raw(d);
-    ASSERT_TRUE(eventually([&] { return p.sent.load() == sent; }));
-    const size_t frames = sink.events(0).frame_count();
-    witness->send_raw(data_segment(kWitnessConv, witness_sn++, host_frame(1, 0, "witness")));
-    ASSERT_TRUE(eventually([&] { return sink.events(0).frame_count() == frames + 1; }));
-  }
-
-  // Conversation conv from p: a first frame, acknowledged, then the goodbye, on which the
-  // server releases the connection.
-  void come_and_say_goodbye(raw_peer& p, uint32_t conv) {
-    const size_t index = sink.accepted_count();
-    p.send_raw(data_segment(conv, 0, host_frame(1, 0, "hello")));
-    EXPECT_TRUE(sink.recorder().wait_count("accept", index + 1, kLongWaitMs));
-    // The acknowledgement of the first frame: from here on the server has nothing in flight
-    // towards p.
-    EXPECT_TRUE(eventually([&] { return p.received.load() == 1; }));
-    p.send_raw(data_segment(conv, 1, host_frame(1, 1, kGoodbye)));
-    EXPECT_TRUE(eventually([&] { return sink.events(index).disconnected(); }));
-    // The server may have dealt with the goodbye before p heard that it left.
-    EXPECT_TRUE(eventually([&] { return p.sent.load() == 2; }));
-  }
-
-  static constexpr uint32_t kWitnessConv = 0x7FFFFFFF;
-  RecordingAcceptor sink;
-  kcp_acceptor acceptor{&sink, limits_on_clock(16, 16, &frozen_clock)};
-  std::unique_ptr<raw_peer> witness;
-  uint32_t witness_sn = 0;
-};
-
-// What a released peer's KCP still sends: it has not yet heard that its goodbye arrived, and
-// acknowledges what the server sent last.
+// What a released peer's KCP may still send: a resend of its goodbye when the acknowledgement
+// the server sent as it released the connection was lost, and acknowledgements.
 struct TrailingCase {
   const char* name;
   std::vector<std::string> (*datagrams)(uint32_t conv);
@@ -110,7 +47,7 @@ TEST_P(AfterReleaseThePeersLastDatagrams, MakeNoConnectionAndGetNoAnswer) {
   come_and_say_goodbye(*peer, 1);
   deliver(*peer, GetParam().datagrams(1));
   EXPECT_EQ(sink.accepted_count(), 2u) << "the witness and the peer, once";
-  EXPECT_EQ(peer->received.load(), 1) << "only the acknowledgement of its first frame";
+  EXPECT_EQ(peer->received.load(), 2) << "only the acknowledgements of its two frames";
 }
 
 TEST_P(AfterReleaseThePeersLastDatagrams, LeaveItsPortToTheNextPeerAtOnce) {

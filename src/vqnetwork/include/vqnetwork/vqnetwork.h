@@ -102,6 +102,11 @@ class connect_sink;
 // keeps taking new peers for as long as it runs; one that never releases them holds a record
 // for every peer it has seen and stops taking new ones at the acceptor's record cap (see
 // iserver) until Close.
+//
+// A KCP connection that its user ends (disconnect, or release of a live one) first sends the
+// acknowledgements it still owes its peer, for everything it took, delivered or not; then it
+// sends nothing more, as one that ends by idle expiry sends nothing. Its own frames still
+// unsent or unacknowledged are dropped.
 class iconnect {
  public:
   // Slot 0. The TCP objects are given back with release(); a KCP client by deletion after
@@ -147,12 +152,15 @@ class connect_sink {
 //
 // KCP acceptor: a peer's address gets a connection with the first data segment of its
 // conversation; anything else from an address without one is dropped unanswered (such as the
-// last acknowledgements of a peer whose connection was released). Close() runs on a user
-// thread; from inside a sink call (the loop thread) it returns -1 and does nothing. Calls that
-// other threads have begun on its connections when Close starts finish first; later ones
-// return -1; on_release comes after both. Deleting the acceptor from inside one of its or its
-// connections' sink calls is allowed: no sink is called after it, and its endpoint closes and
-// frees itself once its loop has ended.
+// last acknowledgements of a peer whose connection was released). A connection ended by its
+// user acknowledges what it took before it falls silent, so its peer does not send it again;
+// when those acknowledgements are lost, the peer's resend of its first segment opens a new
+// connection that delivers the same frames again, as for any conversation without a
+// handshake. Close() runs on a user thread; from inside a sink call (the loop thread) it
+// returns -1 and does nothing. Calls that other threads have begun on its connections when
+// Close starts finish first; later ones return -1; on_release comes after both. Deleting the
+// acceptor from inside one of its or its connections' sink calls is allowed: no sink is called
+// after it, and its endpoint closes and frees itself once its loop has ended.
 //
 // Caps of a KCP acceptor: at most 768 live connections and 4096 records (live connections plus
 // ended ones not yet released). Together they keep what peers can make it hold under 1 GiB (a

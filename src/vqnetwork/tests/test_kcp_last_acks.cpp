@@ -1,0 +1,77 @@
+// What an accepted KCP connection that its user ends still sends: the acknowledgements it owes
+// for what its peer sent, once, and nothing else. Unacknowledged, the peer's KCP would send the
+// same segments again, and a resend of a conversation's first segment from an address without
+// a connection opens a new one that delivers the same frames again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ostream>
+
+#include "kcp_acceptor.h"
+#include "kcp_connect.h"
+#include "kcp_test_util.h"
+#include "releasing_server.h"
+
+namespace {
+
+using namespace JZ::network;
+using namespace kcptest;
+
+int disconnect_it(iconnect* conn) { return conn->disconnect(); }
+
+// The one-shot peer's clock: it sends nothing again until the test moves it.
+std::atomic<uint32_t> peer_clock_ms{7000000};
+uint32_t peer_clock() { return peer_clock_ms.load(); }
+
+struct EndCase {
+  const char* name;
+  int (*end)(iconnect*);
+};
+
+void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+
+// The server's sink ends the connection, in on_data, on the peer's goodbye.
+class OneShotPeer : public ReleasingServer, public ::testing::WithParamInterface<EndCase> {
+ protected:
+  OneShotPeer() { end_on_goodbye = GetParam().end; }
+
+  // Deliveries of a frame with this body to any connection the server made.
+  size_t deliveries(const std::string& body) const {
+    size_t n = 0;
+    for (size_t i = 0; i < sink.accepted_count(); ++i)
+      for (const Frame& f : sink.events(i).frames()) n += f.body == body;
+    return n;
+  }
+};
+
+// The peer writes a frame and its goodbye back to back without waiting for the answer, so both
+// come in one datagram and the connection ends before the server's next update interval.
+TEST_P(OneShotPeer, HearsItsFramesArrivedAndIsAcceptedAndDeliveredOnce) {
+  raw_peer peer(9, acceptor.local_port(), &peer_clock);
+  ASSERT_EQ(peer.start(), 0);
+  peer.send_messages({host_frame(1, 0, "one shot"), host_frame(1, 1, kGoodbye)});
+  ASSERT_TRUE(sink.recorder().wait_count("accept", 2, kLongWaitMs));
+  ASSERT_TRUE(eventually([&] { return sink.events(1).disconnected(); }));
+  EXPECT_TRUE(eventually([&] { return peer.unacked.load() == 0; }))
+      << "the peer never heard that its frames arrived";
+
+  // Well past the peer's first resend timeout (200 ms): an update that has seen the new time
+  // sends again whatever is still unacknowledged, and the server takes it.
+  peer_clock_ms += 1000;
+  const int ticks = peer.ticks.load();
+  ASSERT_TRUE(eventually([&] { return peer.ticks.load() >= ticks + 2; }));
+  catch_up(peer, peer.sent.load());
+  EXPECT_EQ(peer.sent.load(), 1) << "the peer sent its frames again";
+  EXPECT_EQ(sink.accepted_count(), 2u) << "the witness and the peer, once";
+  EXPECT_EQ(deliveries("one shot"), 1u);
+  EXPECT_EQ(deliveries(kGoodbye), 1u);
+  EXPECT_EQ(peer.received.load(), 1) << "one datagram of acknowledgements, then nothing more";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, OneShotPeer,
+    ::testing::Values(EndCase{"Release", &release_it},
+                      EndCase{"Disconnect", &disconnect_it}),
+    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
