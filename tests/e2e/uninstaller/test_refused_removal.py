@@ -4,7 +4,8 @@ uninstall" in %APPDATA%) is a link to a folder of the user's own: after the conf
 prompt comes back saying that nothing was removed and why, its button ends the first stage with
 0, a silent run ends with 0 and logs the refusal, and the product, its registrations and the
 link's target are as they were. An uninstaller started from a folder without the product opens
-its prompt with that reason."""
+its prompt with that reason, and a second stage handed an install folder that has been made a
+link since the first stage opens it with its own."""
 
 import os
 import shutil
@@ -20,6 +21,7 @@ from uidriver import UiDriver
 REFUSED = "无法卸载岚铃助手"
 NOT_PRODUCT_REASON = "此文件夹中没有安装岚铃助手\n未做任何更改。"
 LINK_REASON = "数据文件夹中的临时卸载目录是链接\n未做任何更改。"
+INSTALL_LINK_REASON = "安装文件夹或其上级文件夹是链接\n未做任何更改。"
 
 
 def refuses_with(ui, prompt, posted, reason):
@@ -100,3 +102,45 @@ def test_an_uninstaller_in_a_folder_without_the_product_opens_its_prompt_saying_
     assert sorted(os.listdir(downloads)) == ["holiday.jpg", "uninstall.exe"]
     data = prefix.readback("folder", str(CSIDL["appdata"])) + r"\ZAVire\Tandrel\setup"
     assert not os.path.exists(os.path.join(prefix.unix(data), "uninstall"))
+
+
+def test_a_second_stage_whose_install_folder_became_a_link_says_so_and_changes_nothing(
+        prefix, bin_dir, wine_run, payload):  # noqa: F811
+    folder = prefix.unix(INSTALL)
+    write_server_ini(folder)
+    assert prefix.run(installer_copy(prefix, bin_dir), ["-silence", INSTALL]) == 0
+    # The second stage as the first starts it, from a folder of its own.
+    stage = prefix.unix(r"C:\Users\Public\stage")
+    os.makedirs(stage)
+    shutil.copy(os.path.join(bin_dir, "uninstall.exe"), stage)
+    second = r"C:\Users\Public\stage\uninstall.exe"
+    mine = folder + ".mine"
+
+    ui = UiDriver(wine_run, bin_dir, env=prefix.env)
+    try:
+        client = wait_login_window(ui, prefix=prefix)
+        ui.close(LOGIN, pid=client["pid"])
+        wait_until(lambda: client["pid"] not in prefix.pids_running_from(INSTALL), 60,
+                   "the client to end")
+        # Between the stages the install folder goes aside and a link to it takes its name.
+        os.rename(folder, mine)
+        os.symlink(mine, folder)
+        windowed = prefix.start(second, ["-delete", "-path", INSTALL])
+        refuses_with(ui, {"root": PROMPT, "pid": windowed.pid},
+                     {"title": TITLE, "pid": windowed.pid}, INSTALL_LINK_REASON)
+        assert windowed.wait(60) == 0
+    finally:
+        ui.stop()
+    # The silent second stage refuses as well, ends with 0 and says why in its log.
+    assert prefix.run(second, ["-silencedelete", "-path", INSTALL]) == 0
+    data = prefix.readback("folder", str(CSIDL["appdata"])) + r"\ZAVire\Tandrel\setup"
+    with open(os.path.join(prefix.unix(data), "unistV2.log"), "rb") as f:
+        log = f.read().decode("utf-16")
+    silent = log[log.rindex("run model is 3."):]
+    assert "the removal was refused (reason -8); nothing was changed." in silent
+
+    # Nothing went through the link: the folder it leads to, the registrations and links stay.
+    assert os.path.islink(folder)
+    assert all(os.path.exists(os.path.join(mine, n)) for n in product_files(payload))
+    assert readable(prefix, "reg", PRODUCT_KEY, "InstallDir")
+    assert readable(prefix, "reg", UNINSTALL_KEY, "UninstallString")
