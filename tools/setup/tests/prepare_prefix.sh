@@ -83,13 +83,15 @@ ln -s "$base/victim_held" "$base/held/real/item.dll"
 #   favorites: Favorites is a link;
 #   pinned:    Quick Launch\User Pinned\TaskBar is a link (self), Quick Launch is one (above).
 rm -rf "$base/victim_group" "$base/victim_programs" "$base/victim_menu" "$base/victim_desktop" \
-       "$base/victim_favorites" "$base/victim_taskbar" "$base/victim_quick"
+       "$base/victim_favorites" "$base/victim_taskbar" "$base/victim_quick" \
+       "$base/victim_roaming_self" "$base/victim_appdata_above"
 victims "$base/victim_group/岚铃助手.lnk" "$base/victim_group/卸载岚铃助手.lnk" \
         "$base/victim_programs/岚铃助手/岚铃助手.lnk" "$base/victim_programs/岚铃助手/卸载岚铃助手.lnk" \
         "$base/victim_menu/岚铃助手.lnk" "$base/victim_menu/Programs/岚铃助手/岚铃助手.lnk" \
         "$base/victim_menu/Programs/岚铃助手/卸载岚铃助手.lnk" "$base/victim_desktop/岚铃助手.lnk" \
         "$base/victim_favorites/岚铃科技.url"
-mkdir -p "$base/victim_taskbar" "$base/victim_quick/User Pinned/TaskBar"
+mkdir -p "$base/victim_taskbar" "$base/victim_quick/User Pinned/TaskBar" \
+         "$base/victim_roaming_self" "$base/victim_appdata_above/Roaming"
 for profile in "$prefix"/drive_c/users/*; do
   [ -d "$profile/AppData" ] || continue
   t="$profile/link_tests"
@@ -104,6 +106,12 @@ for profile in "$prefix"/drive_c/users/*; do
   ln -s "$base/victim_favorites" "$t/favorites/Favorites"
   ln -s "$base/victim_taskbar" "$t/pinned/self/Quick Launch/User Pinned/TaskBar"
   ln -s "$base/victim_quick" "$t/pinned/above/Quick Launch"
+  # The user's AppData (Roaming) for the data folder's cases: appdata_self\Roaming is a link,
+  # and appdata_above\AppData above AppData\Roaming is one, each to another profile's folder
+  # (its files are put there by the test, named after the install folder's digest).
+  mkdir -p "$t/appdata_self" "$t/appdata_above"
+  ln -s "$base/victim_roaming_self" "$t/appdata_self/Roaming"
+  ln -s "$base/victim_appdata_above" "$t/appdata_above/AppData"
 done
 
 # The payload's items (C:\setup_links\payload\), each way with a link aimed at a folder holding

@@ -119,7 +119,7 @@ TEST(SetupLog, NeverWritesThroughALinkBelowTheDataFolder) {
     ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((base + c.planted).c_str())))
         << "prefix fixture missing: " << utf8(base + c.planted);
     {
-      SetupLogFile log(productDataFolder(base) + L"setup\\", base);
+      SetupLogFile log(productDataFolder(base) + L"setup\\");
       log.setFileName(L"setupV2.log");
       log.writeLine(L"through the link");
     }

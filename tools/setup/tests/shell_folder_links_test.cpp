@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "setup/install_cleanup.h"
 #include "setup/pinned_links.h"
 #include "setup/product_names.h"
 #include "setup/setup_control.h"
@@ -197,5 +198,63 @@ TEST(PinnedShortcuts, LinksBehindALinkedQuickLaunchFolderAreNotRewritten) {
     EXPECT_TRUE(readAll(victim) == before) << "rewritten through a link: " << utf8(c.folder);
   }
 }
+
+// The user's AppData pointed at a folder that is a link to another profile's data, or that lies
+// below one: an install's log and its emptying of the cache folders before the payload reach
+// nothing behind the link, and the link stays. One process per case: the log takes its folder
+// once per process.
+struct LinkedAppData {
+  const char* name;
+  const wchar_t* appData;  // below link_tests
+  const wchar_t* planted;  // below link_tests
+  const wchar_t* data;     // appData's target reached without a link, below C:\setup_links
+};
+
+class AppDataBehindALink : public ::testing::TestWithParam<LinkedAppData> {};
+
+TEST_P(AppDataBehindALink, InstallNeitherLogsNorEmptiesTheCachesThere) {
+  const LinkedAppData& c = GetParam();
+  const std::wstring appData = linkTests(c.appData);
+  const std::wstring planted = linkTests(c.planted);
+  ASSERT_TRUE(isLinkAttributes(GetFileAttributesW(planted.c_str())))
+      << "prefix fixture missing: " << utf8(planted);
+  // The other profile's log and the caches of this install folder there, as an earlier install
+  // of its own left them.
+  const std::wstring install = L"C:\\setup_links\\appdata_install\\";
+  const std::wstring digest = pathDigest(install);
+  const std::wstring data = kLinks + c.data + L"ZAVire\\Tandrel\\";
+  const std::vector<std::wstring> victims = {
+      data + L"setup\\setupV2.log", data + L"setup\\" + digest + L"\\temp\\keep.txt",
+      data + L"setup\\" + digest + L"\\updatefiles\\keep.txt",
+      data + L"setup\\" + digest + L"\\ProductInfo.txt",
+      data + L"update\\" + digest + L"\\keep.txt"};
+  for (const std::wstring& v : victims) {
+    ASSERT_TRUE(ensureDirectory(v.substr(0, v.rfind(L'\\'))) && writeAll(v, "keep\n")) << utf8(v);
+  }
+  {
+    ShellFoldersAt redirected({{L"AppData", appData}});
+    ASSERT_EQ(compareNoCase(specialFolder(CSIDL_APPDATA), appData), 0)
+        << "the shell folders cannot be pointed elsewhere";
+    // As an install begins: its log, then the clean-up before the payload.
+    setLogFileName(L"setupV2.log");
+    printLog(L"WQSetupControl::startSetup, install folder %ls", install.c_str());
+    ASSERT_EQ(SetupLogFile::instance().filePath(),
+              appData + L"\\ZAVire\\Tandrel\\setup\\setupV2.log")
+        << "the log took its folder before AppData was pointed at the link";
+    cleanUpFile(install, {L"Tandrel.exe"});
+  }
+  expectKept(victims);
+  EXPECT_TRUE(isLinkAttributes(GetFileAttributesW(planted.c_str())))
+      << "the user's link went: " << utf8(planted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DataFolder, AppDataBehindALink,
+    ::testing::Values(
+        LinkedAppData{"RoamingIsALink", L"appdata_self\\Roaming", L"appdata_self\\Roaming",
+                      L"victim_roaming_self\\"},
+        LinkedAppData{"AppDataAboveIsALink", L"appdata_above\\AppData\\Roaming",
+                      L"appdata_above\\AppData", L"victim_appdata_above\\Roaming\\"}),
+    [](const ::testing::TestParamInfo<LinkedAppData>& i) { return std::string(i.param.name); });
 
 }  // namespace

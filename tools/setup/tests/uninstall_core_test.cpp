@@ -532,17 +532,44 @@ TEST(UninstallControl, ARefusedCopyKeepsThePromptAndTellsItWhyInsteadOfClosingIt
   EXPECT_EQ(readAll(links + L"victim_copies\\old\\keep.txt"), "keep\n");
 }
 
-TEST(UninstallControl, DeleteModelsRefuseAFolderWithoutTheProductBeforeAnyWindow) {
-  std::wstring dir = scratchFolder(L"not product");
-  ASSERT_TRUE(writeAll(dir + L"notes.txt", "mine"));
-  RecordingUI ui;
-  for (const wchar_t* option : {L"-delete", L"-silencedelete"}) {
-    WQUninstallControl control(&ui);
-    EXPECT_FALSE(control.uninstall(std::wstring(L"u.exe ") + option + L" -path \"" + dir + L"\""));
+// The second stage is handed its folder by the first; by the time it runs the folder may hold no
+// product, or a link may have been planted on its way (the fixture's record_self is a link to an
+// install). Both delete models refuse before any progress window and delete nothing; the
+// windowed one says why and keeps the loop running for that, the silent one only logs it.
+TEST(UninstallControl, DeleteModelsRefuseBeforeAnyProgressWindowAndTheWindowedOneSaysWhy) {
+  const std::wstring notProduct = scratchFolder(L"not product");
+  ASSERT_TRUE(writeAll(notProduct + L"notes.txt", "mine"));
+  const std::wstring links = L"C:\\uninstall_links\\";
+  ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((links + L"record_self").c_str())))
+      << "prefix fixture missing";
+  struct {
+    std::wstring folder;
+    std::wstring kept;
+    int reason;
+  } folders[] = {
+      {notProduct, notProduct + L"notes.txt", UR_NotProductFolder},
+      {links + L"record_self", links + L"victim_record_self\\Tandrel.exe",
+       UR_LinkToInstallFolder},
+  };
+  for (const auto& f : folders) {
+    for (bool windowed : {true, false}) {
+      RecordingUI ui;
+      {
+        WQUninstallControl control(&ui);
+        EXPECT_EQ(control.uninstall(std::wstring(L"u.exe ") +
+                                    (windowed ? L"-delete" : L"-silencedelete") + L" -path \"" +
+                                    f.folder + L"\""),
+                  windowed)
+            << utf8(f.folder);
+      }
+      EXPECT_EQ(ui.refusals, windowed ? std::vector<int>{f.reason} : std::vector<int>{})
+          << utf8(f.folder) << " windowed " << windowed;
+      EXPECT_EQ(ui.mainWindows, 0);
+      EXPECT_EQ(ui.prompts, 0);
+      EXPECT_TRUE(ui.names.empty());
+      EXPECT_TRUE(fileExists(f.kept)) << utf8(f.kept);
+    }
   }
-  EXPECT_EQ(ui.mainWindows, 0);
-  EXPECT_TRUE(ui.names.empty());
-  EXPECT_TRUE(fileExists(dir + L"notes.txt"));
 }
 
 }  // namespace

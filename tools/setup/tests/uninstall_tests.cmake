@@ -37,9 +37,12 @@ if(TANDREL_RUN_TESTS)
 endif()
 
 # The uninstaller's windows in-process on Wine's null graphics driver.
+# The refused second stage's case reads a link the fixture planted.
 tandrel_add_gtest(uninstall_window_tests
   SOURCES ${_ut}/uninstall_windows_test.cpp
-  LIBS uninstallui)
+  LIBS uninstallui
+  ENV SETUP_TEST_PREFIX_READY=1
+  PROPERTIES FIXTURES_REQUIRED setup_prefix)
 # The windows' own headers are private to the uninstaller's window library.
 set(_uninstall_window_headers ${CMAKE_CURRENT_SOURCE_DIR}/../uninstall/src)
 target_include_directories(uninstall_window_tests PRIVATE ${_uninstall_window_headers})

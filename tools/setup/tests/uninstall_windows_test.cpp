@@ -23,8 +23,10 @@
 #include "qegui/QeTimer.h"
 #include "uninstall_main_window.h"
 #include "uninstall_prompt_window.h"
+#include "setup/uninstall_control.h"
 #include "setup/uninstall_refusal.h"
 #include "setup/uninstall_ui.h"
+#include "test_util.h"
 
 // Live allocations of the global heap, to see that progress payloads are freed.
 static std::atomic<long> liveAllocations{0};
@@ -231,6 +233,51 @@ TEST_F(UninstallWindows, ARefusalBeforeAnyPromptOpensItWithItsOwnReason) {
     click(hwnd, prompt->closeButton());
     ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << c.reason;
     EXPECT_EQ(control.confirms, 0) << c.reason;
+  }
+}
+
+// The second stage ("-delete -path") refuses the folder the first stage handed it: a link was
+// planted on its way in between (the fixture's record_self is a link to an install), or it holds
+// no product. Instead of closing without a word it opens the first stage's prompt with the
+// reason, never its progress window, and the prompt's one button ends the loop.
+TEST_F(UninstallWindows, ARefusedSecondStageShowsTheReasonInsteadOfClosingWithoutAWord) {
+  const std::wstring links = L"C:\\uninstall_links\\";
+  ASSERT_TRUE(isLinkAttributes(GetFileAttributesW((links + L"record_self").c_str())))
+      << "prefix fixture missing";
+  const std::wstring mine = scratchFolder(L"second stage not product");
+  ASSERT_TRUE(writeAll(mine + L"notes.txt", "mine"));
+  struct {
+    std::wstring folder;
+    const wchar_t* reason;
+    std::wstring kept;  // a file in the folder, or behind the link, and its bytes
+    const char* bytes;
+  } cases[] = {
+      {links + L"record_self", L"安装文件夹或其上级文件夹是链接\n未做任何更改。",
+       links + L"victim_record_self\\Tandrel.exe", "product\n"},
+      {mine, L"此文件夹中没有安装岚铃助手\n未做任何更改。", mine + L"notes.txt", "mine"},
+  };
+  for (const auto& c : cases) {
+    delete ui;
+    ui = new WQUninstallUI();
+    WQUninstallControl second(ui);
+    ASSERT_TRUE(second.uninstall(L"uninstall.exe -delete -path \"" + c.folder + L"\""))
+        << "the loop would not run to show the refusal: " << utf8(c.folder);
+    WQPromptWindow* prompt = ui->prompt();
+    ASSERT_NE(prompt, nullptr) << utf8(c.folder);
+    HWND hwnd = prompt->winId();
+    ASSERT_TRUE(IsWindowVisible(hwnd)) << utf8(c.folder);
+    EXPECT_EQ(prompt->mode(), WQPromptWindow::RefusedMode);
+    EXPECT_EQ(text(prompt->messageText()), L"无法卸载岚铃助手");
+    EXPECT_EQ(text(prompt->reasonLabel()), c.reason) << utf8(c.folder);
+    EXPECT_FALSE(prompt->cancelButton()->isVisible());
+    EXPECT_EQ(text(prompt->confirmButton()->textItem()), L"确定");
+    EXPECT_EQ(ui->mainWindow(), nullptr);
+
+    pressEnter(hwnd);
+    ASSERT_TRUE(pumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << utf8(c.folder);
+    EXPECT_TRUE(app->windows().isEmpty());
+    EXPECT_EQ(ui->mainWindow(), nullptr);
+    EXPECT_EQ(readAll(c.kept), c.bytes) << utf8(c.kept);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include "setup/setup_paths.h"
 #include "setup/uninstall_folder.h"
+#include "setup/uninstall_refusal.h"
 #include "setup/uninstall_workers.h"
 #include "test_util.h"
 #include "uninstall_test_util.h"
@@ -220,6 +221,8 @@ TEST(UninstallCleaner, WithoutAUsableRecordThePayloadsFilesGoByName) {
   }
 }
 
+// Whether a folder is the product's, and why not: a link at it or above it is told apart from a
+// folder without the product, since the user is told which.
 TEST(ProductFolder, Table) {
   std::wstring withClient = scratchFolder(L"pf_client");
   writeAll(withClient + L"Tandrel.exe", "MZ");
@@ -240,28 +243,31 @@ TEST(ProductFolder, Table) {
   wchar_t temp[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, temp);
   SetCurrentDirectoryW(temp);
-  struct { std::wstring path; bool expected; } cases[] = {
-      {withClient, true},
-      {withClient.substr(0, withClient.size() - 1), true},
-      {upper(withClient), true},
-      {withManifest, true},
-      {withUserList, false},
-      {withOlderRecord, false},
-      {empty, false},
-      {clientFolder, false},
-      {withClient + L"missing\\", false},
-      {drive, false},
-      {drive.substr(0, 2), false},
-      {drive + L"\\\\", false},
-      {L"C:\\uninstall_links\\install\\link_top\\", false},
+  struct { std::wstring path; int expected; } cases[] = {
+      {withClient, UR_Started},
+      {withClient.substr(0, withClient.size() - 1), UR_Started},
+      {upper(withClient), UR_Started},
+      {withManifest, UR_Started},
+      {withUserList, UR_NotProductFolder},
+      {withOlderRecord, UR_NotProductFolder},
+      {empty, UR_NotProductFolder},
+      {clientFolder, UR_NotProductFolder},
+      {withClient + L"missing\\", UR_NotProductFolder},
+      {drive, UR_NotProductFolder},
+      {drive.substr(0, 2), UR_NotProductFolder},
+      {drive + L"\\\\", UR_NotProductFolder},
+      {L"C:\\uninstall_links\\install\\link_top\\", UR_LinkToInstallFolder},
       // Holds the product, but only as reached through the link above it.
-      {L"C:\\uninstall_links\\record_above\\Tandrel\\", false},
-      {L"", false},
-      {L"\\\\?\\" + withClient, false},
-      {L"\\\\.\\" + withClient, false},
-      {L"setuptest_pf_client", false},
+      {L"C:\\uninstall_links\\record_above\\Tandrel\\", UR_LinkToInstallFolder},
+      {L"", UR_NotProductFolder},
+      {L"\\\\?\\" + withClient, UR_NotProductFolder},
+      {L"\\\\.\\" + withClient, UR_NotProductFolder},
+      {L"setuptest_pf_client", UR_NotProductFolder},
   };
-  for (auto& c : cases) EXPECT_EQ(isProductFolder(c.path), c.expected) << utf8(c.path);
+  for (auto& c : cases) {
+    EXPECT_EQ(productFolderState(c.path), c.expected) << utf8(c.path);
+    EXPECT_EQ(isProductFolder(c.path), c.expected == UR_Started) << utf8(c.path);
+  }
 }
 
 TEST(TerminatePathProcesses, EndsProgramsOfTheFolderOnlyNotOfSubFoldersOrElsewhere) {

@@ -44,25 +44,20 @@ void emptyHeldFolder(const HeldWay& way, const DeletedFileFn& onFile) {
   for (const HeldWay::Entry& entry : way.list()) deleteEntry(way, entry, onFile);
 }
 
-void emptyDirectoryBelow(const std::wstring& base, const std::wstring& folder,
-                         const DeletedFileFn& onFile) {
+void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile) {
   if (folder.empty()) {
     printLog(L"emptyDirectory, no folder given.");
     return;
   }
-  HeldWay way(base, folder, false);
+  HeldWay way(userOwnedBase(folder), folder, false);
   if (way.error() == kHeldWayMissing) return;
   if (way.heldFor(L"emptying a folder")) emptyHeldFolder(way, onFile);
 }
 
-void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile) {
-  emptyDirectoryBelow(userOwnedBase(folder), folder, onFile);
-}
-
-bool deleteFileBelow(const std::wstring& base, const std::wstring& path) {
+bool deleteUserFile(const std::wstring& path) {
   std::wstring folder, name;
   if (!splitPath(path, &folder, &name)) return false;
-  HeldWay way(base, folder, false);
+  HeldWay way(userOwnedBase(folder), folder, false);
   if (way.error() == kHeldWayMissing) return true;
   return way.heldFor(L"deleting a file") && deleteFileLogged(way, name);
 }

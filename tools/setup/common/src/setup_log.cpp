@@ -23,8 +23,7 @@ std::wstring formatWide(const wchar_t* format, ...) {
   return s;
 }
 
-SetupLogFile::SetupLogFile(const std::wstring& folder, const std::wstring& trustedBase)
-    : folder_(withBackslash(folder)), base_(trustedBase.empty() ? folder_ : trustedBase) {
+SetupLogFile::SetupLogFile(const std::wstring& folder) : folder_(withBackslash(folder)) {
   InitializeCriticalSection(&lock_);
   path_ = folder_ + L"setup.log";
 }
@@ -36,7 +35,7 @@ SetupLogFile::~SetupLogFile() {
 
 SetupLogFile& SetupLogFile::instance() {
   // Never destroyed: lines may still be written while statics are torn down at exit.
-  static SetupLogFile* log = new SetupLogFile(productDataPath() + L"setup\\", userDataBase());
+  static SetupLogFile* log = new SetupLogFile(productDataPath() + L"setup\\");
   return *log;
 }
 
@@ -64,7 +63,9 @@ bool SetupLogFile::open() {
   // line would come back here. The log file itself keeps its content; the size rule decides.
   std::wstring folder, name;
   if (!splitPath(path_, &folder, &name)) return false;
-  HeldWay way(base_, folder, true);
+  // Held from where the user's own folders begin: the log's folder lies below %APPDATA%, which
+  // the user can point anywhere or make a link, so no folder of its way is taken on trust.
+  HeldWay way(userOwnedBase(folder), folder, true);
   HANDLE h = way.openForWrite(name, FILE_SHARE_READ | FILE_SHARE_WRITE, true);
   if (h == INVALID_HANDLE_VALUE) return false;
   LARGE_INTEGER size = {};

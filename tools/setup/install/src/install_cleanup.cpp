@@ -8,23 +8,23 @@
 #include "setup/setup_paths.h"
 
 void cleanUpFile(const std::wstring& installDir, const std::vector<std::wstring>& payloadItems) {
-  // The cache folders are the user's: a link planted on their way is never followed.
-  const std::wstring base = userDataBase();
+  // The cache folders are the user's, and so is every folder above them from the profile down
+  // (%APPDATA% included): a link planted anywhere on their way is never followed.
   const std::wstring cache = setupCachePath(installDir);
-  emptyDirectoryBelow(base, cache + L"temp");
+  emptyDirectory(cache + L"temp");
   printLog(L"WQSetupCore::cleanUpFile, delete temp directory %ls", (cache + L"temp").c_str());
-  emptyDirectoryBelow(base, cache + L"updatefiles");
+  emptyDirectory(cache + L"updatefiles");
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (cache + L"updatefiles").c_str());
   const std::wstring update = updateCachePath(installDir);
-  emptyDirectoryBelow(base, update);
+  emptyDirectory(update);
   printLog(L"WQSetupCore::cleanUpFile, strUpdateCachePath=%ls", update.c_str());
   // A file of an earlier install only: a folder without a manifest may be the user's own.
   if (installRecordState(installDir) == InstallRecord::Product)
-    deleteFileBelow(userOwnedBase(installDir), installDir + L"oem.txt");
+    deleteUserFile(installDir + L"oem.txt");
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (installDir + L"oem.txt").c_str());
-  deleteFileBelow(base, cache + L"ProductInfo.txt");
+  deleteUserFile(cache + L"ProductInfo.txt");
   printLog(L"WQSetupCore::cleanUpFile, Delete temp directory %ls",
            (cache + L"ProductInfo.txt").c_str());
   printLog(L"WQSetupCore::cleanUpFile, clean single directory old files.");

@@ -3,6 +3,7 @@
 #include "setup/own_program.h"
 #include "setup/setup_log.h"
 #include "setup/uninstall_folder.h"
+#include "setup/uninstall_refusal.h"
 
 WQUninstallControl::WQUninstallControl(IUninstallUI* ui)
     : core_(new WQUninstallCore(this)), ui_(ui) {
@@ -21,11 +22,17 @@ bool WQUninstallControl::uninstall(const std::wstring& commandLine) {
   model_ = parseRunModel(commandLine, &path);
   printLog(L"WQUninstallControl::uninstall, run model is %d.", model_);
   if (model_ == RM_WindowedDelete || model_ == RM_SilentDelete) {
-    // "-path" may name any existing folder: only one holding the product is deleted.
-    if (!isProductFolder(path)) {
+    // "-path" may name any existing folder, and a link may have been planted on its way since
+    // the first stage looked: only a folder holding the product, reached without a link, is
+    // deleted. The windowed stage tells the user why, as the first stage does: closing without a
+    // word would look as if the removal had run.
+    const int folder = productFolderState(path);
+    if (folder != UR_Started) {
       printLog(L"WQUninstallControl::uninstall, %ls does not hold the product, nothing is "
                L"removed.", path.c_str());
-      return false;
+      core_->setSilent(model_ == RM_SilentDelete);
+      _refuse(folder);
+      return !core_->silent() && ui_ != nullptr;
     }
     core_->setPath(path);
   }
@@ -67,10 +74,11 @@ int WQUninstallControl::_initPath() {
   printLog(L"WQUninstallControl::_initPath, current path is : %ls", path.c_str());
   // The program may have been copied anywhere (a download folder, a drive root): only a folder
   // that holds the product is handed on for deletion.
-  if (!isProductFolder(path)) {
+  const int folder = productFolderState(path);
+  if (folder != UR_Started) {
     printLog(L"WQUninstallControl::_initPath, %ls does not hold the product, nothing is removed.",
              path.c_str());
-    return UR_NotProductFolder;
+    return folder;
   }
   core_->setPath(path);
   return UR_Started;

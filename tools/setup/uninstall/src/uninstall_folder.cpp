@@ -12,6 +12,7 @@
 #include "setup/setup_log.h"
 #include "setup/setup_paths.h"
 #include "setup/uninstall_folder.h"
+#include "setup/uninstall_refusal.h"
 
 namespace {
 
@@ -32,24 +33,30 @@ bool isListedProgram(const std::wstring& dir, const std::wstring& program,
 
 }  // namespace
 
-bool isProductFolder(const std::wstring& folder) {
+int productFolderState(const std::wstring& folder) {
   std::wstring dir = withBackslash(folder);
   // A full path in its plain form only: a relative one depends on the current folder, and the
   // "\\?\" and "\\.\" forms would pass the root test below.
   if (dir.size() < 3 || PathIsRelativeW(dir.c_str()) || dir.compare(0, 4, L"\\\\?\\") == 0 ||
       dir.compare(0, 4, L"\\\\.\\") == 0)
-    return false;
+    return UR_NotProductFolder;
   // A drive root ("C:\", "C:\\\") or a share root ("\\server\share\") is never the product's.
   std::wstring norm = normalizePath(dir);
-  if (norm.size() <= 2) return false;
+  if (norm.size() <= 2) return UR_NotProductFolder;
   if (dir.compare(0, 2, L"\\\\") == 0 && std::count(norm.begin(), norm.end(), L'\\') <= 1)
-    return false;
+    return UR_NotProductFolder;
   // Judged while held, and only when reached without a link: a folder through a link is not
   // the one the product was installed in.
   HeldWay way(userOwnedBase(dir), dir, false);
-  if (!way.held()) return false;
-  return isPlainFile(way.attributes(std::wstring(kProductName) + L".exe")) ||
-         installRecordState(way) == InstallRecord::Product;
+  if (way.error() == kHeldWayLink) return UR_LinkToInstallFolder;
+  if (!way.held()) return UR_NotProductFolder;
+  const bool product = isPlainFile(way.attributes(std::wstring(kProductName) + L".exe")) ||
+                       installRecordState(way) == InstallRecord::Product;
+  return product ? UR_Started : UR_NotProductFolder;
+}
+
+bool isProductFolder(const std::wstring& folder) {
+  return productFolderState(folder) == UR_Started;
 }
 
 bool removeInstallFolder(const std::wstring& folder) {

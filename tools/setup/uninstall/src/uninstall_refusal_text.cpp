@@ -16,6 +16,7 @@ const wchar_t* reasonLine(int reason) {
     case UR_CopyNotProgram: return L"卸载程序的临时副本与原程序不符";
     case UR_CopyNotStarted: return L"无法启动卸载程序的临时副本";
     case UR_CopyFolderNotMade: return L"无法创建卸载程序的临时目录";
+    case UR_LinkToInstallFolder: return L"安装文件夹或其上级文件夹是链接";
     default: return L"卸载程序无法继续";
   }
 }

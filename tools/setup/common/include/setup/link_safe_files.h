@@ -19,12 +19,10 @@ bool deleteFileLogged(const HeldWay& way, const std::wstring& name);
 // so do the folders on the way to a file that could not be deleted. Junctions and symbolic
 // links inside are removed as links and never entered, so their targets are untouched.
 void emptyHeldFolder(const HeldWay& way, const DeletedFileFn& onFile = nullptr);
-// emptyHeldFolder of folder, reached from base; skipped (and logged) when the way to it
-// cannot be held. An empty folder name deletes nothing.
-void emptyDirectoryBelow(const std::wstring& base, const std::wstring& folder,
-                         const DeletedFileFn& onFile = nullptr);
-// emptyDirectoryBelow from the folder's userOwnedBase.
+// emptyHeldFolder of folder, held from its userOwnedBase (a shell folder such as %APPDATA% on
+// the way is judged like any other: the user can make it a link); skipped (and logged) when the
+// way to it cannot be held. An empty folder name deletes nothing.
 void emptyDirectory(const std::wstring& folder, const DeletedFileFn& onFile = nullptr);
-// deleteFileLogged of the file at path, reached from base; skipped (and logged) when the way
-// to it cannot be held.
-bool deleteFileBelow(const std::wstring& base, const std::wstring& path);
+// deleteFileLogged of the file at path, held from its folder's userOwnedBase; skipped (and
+// logged) when the way to it cannot be held.
+bool deleteUserFile(const std::wstring& path);

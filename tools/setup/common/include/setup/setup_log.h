@@ -13,9 +13,9 @@ constexpr long long kSetupLogMaxBytes = 1048576;
 class SetupLogFile {
 public:
   // folder ends in a backslash; the file name is "setup.log" until setFileName. The file is
-  // opened only when neither it nor a folder between trustedBase (folder when empty) and it is
+  // opened only when neither it nor a folder between its userOwnedBase (held_way.h) and it is
   // a link: the programs run elevated and the folder is the user's.
-  explicit SetupLogFile(const std::wstring& folder, const std::wstring& trustedBase = L"");
+  explicit SetupLogFile(const std::wstring& folder);
   ~SetupLogFile();
   SetupLogFile(const SetupLogFile&) = delete;
   SetupLogFile& operator=(const SetupLogFile&) = delete;
@@ -35,7 +35,6 @@ private:
   HANDLE file_ = INVALID_HANDLE_VALUE;
   bool opened_ = false;
   std::wstring folder_;
-  std::wstring base_;
   std::wstring path_;
 };
 

@@ -13,8 +13,9 @@ std::wstring withBackslash(const std::wstring& folder);
 // resolve it.
 std::wstring specialFolder(int csidl);
 
-// %APPDATA%\ with a trailing backslash: the place below which the user can change everything,
-// so elevated steps below it go through a HeldWay (held_way.h).
+// %APPDATA%\ with a trailing backslash: where the per-user data folder lies, as a path only.
+// Never a HeldWay's base: the user can make it, or a folder above it, a link, so a way below it
+// is held from userOwnedBase (held_way.h) like every other.
 std::wstring userDataBase();
 // base + "ZAVire\Tandrel\" (not created).
 std::wstring productDataFolder(const std::wstring& base);

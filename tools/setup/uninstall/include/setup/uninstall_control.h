@@ -32,7 +32,7 @@ public:
 
 private:
   // Hands the running program's folder to the core: UR_Started when it holds the product, else
-  // UR_NotProductFolder.
+  // why not (productFolderState).
   int _initPath();
   // Tells the user (windowed) or the log (silent) that the removal was refused and why.
   void _refuse(int reason);

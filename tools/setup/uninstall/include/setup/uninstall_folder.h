@@ -10,6 +10,10 @@
 // link at it or above it. Only such a folder is emptied or has its processes ended: the folder
 // may come from the command line or from wherever the uninstaller was copied.
 bool isProductFolder(const std::wstring& folder);
+// The same judgement with its reason, to tell the user: UR_Started for a product folder,
+// UR_LinkToInstallFolder when the way to it stops at a junction or symbolic link, else
+// UR_NotProductFolder (uninstall_refusal.h).
+int productFolderState(const std::wstring& folder);
 // Removes the emptied install folder through a held way of the folder above it: never through
 // a link on that way, and a link at the folder itself goes as the link or stays, never its
 // target. Logs a failure; true when the folder is gone.
