@@ -18,10 +18,11 @@ PRODUCT = ["VersionInfos.txt", "Tandrel.exe", "roomhost.dll", "res.dll", "vqnetw
            "libuv.dll", "libcurl.dll", "libstdc++-6.dll", "libwinpthread-1.dll"]
 GCC_RUNTIME = {"i686": "libgcc_s_dw2-1.dll", "x86_64": "libgcc_s_seh-1.dll"}
 # What the programs may load before their entry runs: system DLLs that Windows always takes from
-# System32 (its known DLLs; msvcrt is the C library mingw-w64 programs are built on). GDI+ is
-# delay-loaded, after the entry has limited the DLL search to System32.
+# System32 (its known DLLs; msvcrt is the C library mingw-w64 programs are built on; ntdll is
+# mapped into every process by the system before any DLL search). GDI+ is delay-loaded, after
+# the entry has limited the DLL search to System32.
 KNOWN_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
-              "shlwapi.dll", "ole32.dll", "oleaut32.dll", "msvcrt.dll"}
+              "shlwapi.dll", "ole32.dll", "oleaut32.dll", "msvcrt.dll", "ntdll.dll"}
 
 
 
