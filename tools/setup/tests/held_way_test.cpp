@@ -339,7 +339,13 @@ TEST(HeldWay, GoneOnlyWhenTheSystemSaysSoAndRefusalsNameTheError) {
   ASSERT_TRUE(writeAll(dir + L"file_on_way", "f"));
   HeldWay below(dir, dir + L"file_on_way\\x", true);
   EXPECT_FALSE(below.held());
+  EXPECT_EQ(below.error(), kHeldWayNotFolder);
   EXPECT_NE(below.systemError(), 0u);
+  EXPECT_FALSE(below.heldFor(L"probing a way stopped at a file"));
+  EXPECT_NE(processLog().find(L"probing a way stopped at a file skipped: " + dir +
+                              L"file_on_way is a file where a folder belongs (system error " +
+                              std::to_wstring(below.systemError()) + L")."),
+            std::wstring::npos);
 }
 
 }  // namespace

@@ -78,11 +78,6 @@ ShellFoldersAt linkFoldersOf(const std::wstring& tree) {
                          {L"Programs", tree + L"Start Menu\\Programs"}});
 }
 
-std::wstring processLog() {
-  const std::string bytes = readAll(SetupLogFile::instance().filePath());
-  return bytes.size() < 2 ? std::wstring() : asWide(bytes.substr(2));
-}
-
 // The files behind a planted link, as the fixture left them ("keep").
 void expectKept(const std::vector<std::wstring>& files) {
   for (const std::wstring& f : files)

@@ -12,6 +12,7 @@
 #include "setup/install_manifest.h"
 #include "setup/link_safe_files.h"
 #include "setup/own_program.h"
+#include "setup/setup_log.h"
 #include "setup/setup_paths.h"
 
 inline std::wstring scratchFolder(const std::wstring& name) {
@@ -59,6 +60,12 @@ inline bool fileExists(const std::wstring& path) {
 
 inline std::wstring asWide(const std::string& bytes) {
   return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / 2);
+}
+
+// What this process's setup log holds, without its byte order mark.
+inline std::wstring processLog() {
+  const std::string bytes = readAll(SetupLogFile::instance().filePath());
+  return bytes.size() < 2 ? std::wstring() : asWide(bytes.substr(2));
 }
 
 // Points this process's TEMP at a folder of its own: payload items under "TEMP\" land there,

@@ -12,9 +12,9 @@ const DWORD kQuitPauseMs = 100;
 const DWORD kEndWaitMs = 60000;
 }  // namespace
 
-std::wstring clientExePath(const std::wstring& installDir) {
-  return installDir + kProductName + L".exe";
-}
+std::wstring clientExeName() { return std::wstring(kProductName) + L".exe"; }
+
+std::wstring clientExePath(const std::wstring& installDir) { return installDir + clientExeName(); }
 
 bool processProgramPath(DWORD pid, std::wstring* path) {
   HANDLE snap = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid);

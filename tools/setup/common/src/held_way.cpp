@@ -91,19 +91,10 @@ HeldWay::HeldWay(const std::wstring& base, const std::wstring& folder, bool crea
     return;
   }
   handles_.push_back(h);
-  for (size_t s = root.size(); s < folder_.size();) {
-    const size_t end = folder_.find(L'\\', s);
-    const std::wstring element = folder_.substr(s, end - s);
-    // "." and ".." would step out of the held folders; an empty part means "\\".
-    if (!ntfile::isPlainName(element)) {
-      stop(kHeldWayOutsideBase, folder_.substr(0, end), 0);
-      return;
-    }
-    if (!holdElement(handles_.back(), element, folder_.substr(0, end),
-                     create ? kOpenOrMake : kOpen, nullptr))
-      return;
-    s = end + 1;
-  }
+  // folder_ ends in a backslash: what lies between the base and it, without that backslash.
+  if (folder_.size() > root.size())
+    holdBelow(root, folder_.substr(root.size(), folder_.size() - root.size() - 1),
+              create ? kOpenOrMake : kOpen, nullptr);
 }
 
 HeldWay::HeldWay(const HeldWay& parent, const std::wstring& relative, bool create)
@@ -112,20 +103,12 @@ HeldWay::HeldWay(const HeldWay& parent, const std::wstring& relative, bool creat
     stop(parent.error_, parent.stoppedAt_, parent.systemError_);
     return;
   }
-  for (size_t s = 0; s <= relative.size();) {
-    size_t end = relative.find(L'\\', s);
-    if (end == std::wstring::npos) end = relative.size();
-    const std::wstring element = relative.substr(s, end - s);
-    const std::wstring path = parent.folder_ + relative.substr(0, end);
-    if (!ntfile::isPlainName(element)) {
-      stop(kHeldWayOutsideBase, path, 0);
-      return;
-    }
-    if (!holdElement(handles_.empty() ? parent.heldHandle() : handles_.back(), element, path,
-                     create ? kOpenOrMake : kOpen, nullptr))
-      return;
-    s = end + 1;
+  if (relative.empty()) {
+    stop(kHeldWayOutsideBase, folder_, 0);
+    return;
   }
+  holdBelow(parent.folder_, relative, create ? kOpenOrMake : kOpen, nullptr,
+            parent.heldHandle());
 }
 
 HeldWay::HeldWay(const HeldWay& parent, const std::wstring& name, const NewFolder& made)
@@ -134,11 +117,35 @@ HeldWay::HeldWay(const HeldWay& parent, const std::wstring& name, const NewFolde
     stop(parent.error_, parent.stoppedAt_, parent.systemError_);
     return;
   }
+  // One name only: the folder made new is the held one itself.
   if (!ntfile::isPlainName(name)) {
     stop(kHeldWayOutsideBase, folder_, 0);
     return;
   }
-  holdElement(parent.heldHandle(), name, parent.folder_ + name, kMakeNew, made.security);
+  holdBelow(parent.folder_, name, kMakeNew, made.security, parent.heldHandle());
+}
+
+bool HeldWay::holdBelow(const std::wstring& above, const std::wstring& relative, Make make,
+                        SECURITY_ATTRIBUTES* security, HANDLE start) {
+  for (size_t s = 0; s <= relative.size();) {
+    size_t end = relative.find(L'\\', s);
+    if (end == std::wstring::npos) end = relative.size();
+    const std::wstring element = relative.substr(s, end - s);
+    const std::wstring path = above + relative.substr(0, end);
+    // "." and ".." would step out of the held folders; an empty part means "\\".
+    if (!ntfile::isPlainName(element)) {
+      stop(kHeldWayOutsideBase, path, 0);
+      return false;
+    }
+    // Only the held folder itself is made new; the folders above it are made when missing.
+    const bool last = end == relative.size();
+    const Make step = make == kMakeNew && !last ? kOpenOrMake : make;
+    if (!holdElement(handles_.empty() ? start : handles_.back(), element, path, step,
+                     last ? security : nullptr))
+      return false;
+    s = end + 1;
+  }
+  return true;
 }
 
 HeldWay::~HeldWay() {

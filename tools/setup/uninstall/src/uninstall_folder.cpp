@@ -50,7 +50,7 @@ int productFolderState(const std::wstring& folder) {
   HeldWay way(userOwnedBase(dir), dir, false);
   if (way.error() == kHeldWayLink) return UR_LinkToInstallFolder;
   if (!way.held()) return UR_NotProductFolder;
-  const bool product = isPlainFile(way.attributes(std::wstring(kProductName) + L".exe")) ||
+  const bool product = isPlainFile(way.attributes(clientExeName())) ||
                        installRecordState(way) == InstallRecord::Product;
   return product ? UR_Started : UR_NotProductFolder;
 }

@@ -15,6 +15,8 @@ constexpr UINT kClientQuitMessage = WM_APP + 601;
 bool processProgramPath(DWORD processId, std::wstring* program);
 // installDir + "Tandrel.exe".
 std::wstring clientExePath(const std::wstring& installDir);
+// The client program's name in the install folder, "Tandrel.exe".
+std::wstring clientExeName();
 // A process named Tandrel.exe whose executable is the install folder's client.
 bool findClientProcess(const std::wstring& installDir, DWORD* processId);
 // Asks the client to quit, waits 500 ms, then terminates it with exit code 0.

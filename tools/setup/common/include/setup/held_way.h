@@ -118,6 +118,10 @@ class HeldWay {
 
  private:
   enum Make { kOpen, kOpenOrMake, kMakeNew };
+  // Holds each folder of relative (names joined by backslashes, each below the path above)
+  // through the one before it, the first through start (the last handle held when null).
+  bool holdBelow(const std::wstring& above, const std::wstring& relative, Make make,
+                 SECURITY_ATTRIBUTES* security, HANDLE start = nullptr);
   bool holdElement(HANDLE above, const std::wstring& name, const std::wstring& path, Make make,
                    SECURITY_ATTRIBUTES* security);
   void stop(int error, const std::wstring& at, DWORD systemError);
