@@ -138,24 +138,6 @@ TEST(HeldWay, WritesReplaceAPlainFilesContentAndKeepContentWhenAsked) {
   EXPECT_TRUE(way.deleteFile(L"never.txt")) << "nothing there is nothing to delete";
 }
 
-// A folder made inside the held one is new: nothing standing at the name (a file, a folder, a
-// link) is taken for it, and a name cannot reach past the held folder.
-TEST(HeldWay, CreatesANewFolderOnlyWhereNothingStands) {
-  const std::wstring dir = scratchFolder(L"held_create");
-  HeldWay way(dir, dir, false);
-  ASSERT_TRUE(way.held());
-  ASSERT_TRUE(writeAll(dir + L"file", "f"));
-  EXPECT_TRUE(way.createFolder(L"made", nullptr));
-  EXPECT_TRUE(HeldWay(way, L"made", false).held());
-  for (const wchar_t* name : {L"made", L"file", L"", L"..", L"made\\inner"})
-    EXPECT_FALSE(way.createFolder(name, nullptr)) << utf8(name);
-  EXPECT_FALSE(fileExists(dir + L"made\\inner"));
-  HeldWay real(L"C:\\", kHeld + L"real", false);
-  ASSERT_TRUE(real.held());
-  EXPECT_FALSE(real.createFolder(L"item.dll", nullptr));
-  expectVictimWhole();
-}
-
 // A link at an item's own name: written, deleted or renamed, its target never is. Where the
 // system's handles follow such a link it cannot go as itself and stays, and the step fails.
 TEST(HeldWay, ALinkAtTheItemsNameNeverReachesItsTarget) {
@@ -201,7 +183,9 @@ TEST(HeldWay, ItemStepsActOnTheFolderHeldAfterItsNameWasSwappedForALink) {
        }},
       {"make a folder",
        [](const HeldWay& way, const std::wstring& moved) {
-         EXPECT_TRUE(way.createFolder(L"made", nullptr));
+         HeldWay madeWay(way, L"made", HeldWay::NewFolder{nullptr});
+         EXPECT_TRUE(madeWay.held())
+             << "stopped: " << madeWay.error() << ", system error " << madeWay.systemError();
          HeldWay inner(way, L"inner\\deeper", true);
          EXPECT_TRUE(inner.held());
          EXPECT_TRUE(inner.writeFile(L"x.txt", "x", 1));
@@ -269,10 +253,11 @@ TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
   EXPECT_FALSE(way.created());
   ASSERT_TRUE(writeAll(dir + L"file", "f"));
   ASSERT_TRUE(CreateDirectoryW((dir + L"folder").c_str(), nullptr));
-  for (const wchar_t* name : {L"file", L"folder", L"..", L"a\\b", L"a:stream"}) {
+  for (const wchar_t* name : {L"file", L"folder", L"", L"..", L"a\\b", L"a:stream"}) {
     HeldWay taken(way, name, HeldWay::NewFolder{nullptr});
     EXPECT_FALSE(taken.held()) << utf8(name);
   }
+  EXPECT_FALSE(fileExists(dir + L"a")) << "a name reached past the folder made";
   EXPECT_EQ(HeldWay(way, L"folder", HeldWay::NewFolder{nullptr}).error(), kHeldWayExists);
   HeldWay link(HeldWay(L"C:\\", kHeld + L"real", false), L"item.dll",
                HeldWay::NewFolder{nullptr});
@@ -318,10 +303,6 @@ TEST(HeldWay, GoneOnlyWhenTheSystemSaysSoAndRefusalsNameTheError) {
   ASSERT_TRUE(way.held());
   EXPECT_TRUE(way.deleteFile(L"never.txt"));
   EXPECT_TRUE(way.removeFolder(L"never"));
-  for (const wchar_t* bad : {L"", L"..", L"a\\b", L"*.txt"}) {
-    EXPECT_FALSE(way.deleteFile(bad)) << utf8(bad);
-    EXPECT_FALSE(way.removeFolder(bad)) << utf8(bad);
-  }
   // Open elsewhere without delete sharing: the delete is refused and said to be.
   ASSERT_TRUE(writeAll(dir + L"busy.txt", "busy"));
   HANDLE busy = CreateFileW((dir + L"busy.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
@@ -346,6 +327,68 @@ TEST(HeldWay, GoneOnlyWhenTheSystemSaysSoAndRefusalsNameTheError) {
                               L"file_on_way is a file where a folder belongs (system error " +
                               std::to_wstring(below.systemError()) + L")."),
             std::wstring::npos);
+}
+
+// A name that would leave the held folder, or that the system's counted strings cannot carry
+// (an install record's line may be megabytes long), is refused by every step with a name error
+// before the system is handed anything, and nothing in the folder changes.
+TEST(HeldWay, EveryStepRefusesANameThatIsNoPlainNameWithANameError) {
+  const std::wstring dir = scratchFolder(L"held_names");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  ASSERT_TRUE(writeAll(dir + L"kept.txt", "kept"));
+  struct {
+    const char* label;
+    std::wstring name;
+    DWORD error;
+  } names[] = {
+      {"empty", L"", ERROR_INVALID_NAME},
+      {"dot dot", L"..", ERROR_INVALID_NAME},
+      {"separator", L"a\\b", ERROR_INVALID_NAME},
+      {"wildcard", L"*.txt", ERROR_INVALID_NAME},
+      {"stream", L"kept.txt:s", ERROR_INVALID_NAME},
+      {"longer than a counted string holds", std::wstring(40000, L'n'),
+       ERROR_FILENAME_EXCED_RANGE},
+      {"one past the longest", std::wstring(kLongestItemName + 1, L'n'),
+       ERROR_FILENAME_EXCED_RANGE},
+  };
+  std::string data;
+  struct {
+    const char* step;
+    std::function<bool(const std::wstring&)> run;
+  } steps[] = {
+      {"attributes",
+       [&](const std::wstring& n) { return way.attributes(n) != INVALID_FILE_ATTRIBUTES; }},
+      {"write", [&](const std::wstring& n) { return way.writeFile(n, "x", 1); }},
+      {"read", [&](const std::wstring& n) { return way.readFile(n, &data, 1 << 20); }},
+      {"open for read",
+       [&](const std::wstring& n) {
+         HANDLE h = way.openForRead(n, FILE_SHARE_READ);
+         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+         return h != INVALID_HANDLE_VALUE;
+       }},
+      {"delete", [&](const std::wstring& n) { return way.deleteFile(n); }},
+      {"remove a folder", [&](const std::wstring& n) { return way.removeFolder(n); }},
+      {"rename from", [&](const std::wstring& n) { return way.rename(n, L"renamed.txt"); }},
+      {"rename to", [&](const std::wstring& n) { return way.rename(L"kept.txt", n); }},
+  };
+  for (auto& n : names) {
+    SCOPED_TRACE(n.label);
+    for (auto& step : steps) {
+      SetLastError(0);
+      EXPECT_FALSE(step.run(n.name)) << step.step;
+      EXPECT_EQ(GetLastError(), n.error) << step.step;
+    }
+    EXPECT_EQ(HeldWay(way, n.name, HeldWay::NewFolder{nullptr}).error(), kHeldWayOutsideBase);
+    // A way below the held folder may pass through several names; each is such a name.
+    if (n.name.find(L'\\') != std::wstring::npos) continue;
+    for (bool create : {false, true})
+      EXPECT_EQ(HeldWay(way, n.name, create).error(), kHeldWayOutsideBase);
+  }
+  const std::vector<HeldWay::Entry> left = way.list();
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_EQ(left[0].name, L"kept.txt");
+  EXPECT_EQ(readAll(dir + L"kept.txt"), "kept");
 }
 
 }  // namespace

@@ -82,4 +82,74 @@ TEST(RemoveInstallFolder, RemovesAPlainEmptyFolderAndNothingThroughALink) {
   EXPECT_EQ(removed, !fileExists(kLinks + L"final_self"));
 }
 
+// What a removal of the record's items in folder did: the files it told of and its log lines,
+// both with folder taken out, and what it left.
+struct Removal {
+  std::vector<std::wstring> told;
+  std::vector<std::wstring> logged;
+  std::vector<std::wstring> left;
+};
+
+std::wstring withoutFolder(std::wstring text, const std::wstring& folder) {
+  for (size_t at; (at = text.find(folder)) != std::wstring::npos;)
+    text.replace(at, folder.size(), L"<folder>\\");
+  return text;
+}
+
+// Installs the same items into a new folder called name, with extra lines added to its record,
+// and removes what the record lists.
+Removal installAndRemove(const std::wstring& name, const std::vector<std::wstring>& extra) {
+  const std::wstring folder = scratchFolder(name);
+  EXPECT_TRUE(ensureDirectory(folder + L"plugins"));
+  for (const wchar_t* item : {L"Tandrel.exe", L"vqnetwork.dll", L"vqnetwork.dll.old",
+                              L"plugins\\voice.dll"})
+    EXPECT_TRUE(writeAll(folder + item, "item"));
+  std::vector<std::wstring> lines = {L"Tandrel.exe", L"vqnetwork.dll", L"plugins\\voice.dll",
+                                     L"plugins\\"};
+  lines.insert(lines.begin() + 1, extra.begin(), extra.end());
+  EXPECT_TRUE(writeInstallManifest(folder, lines));
+  const std::vector<std::wstring> read = readInstallManifest(folder);
+  EXPECT_EQ(read.size(), lines.size()) << "the record does not hold every line";
+  Removal removal;
+  const size_t logged = processLog().size();
+  removeListedItems(folder, read, [&](const std::wstring& file) {
+    removal.told.push_back(withoutFolder(file, folder));
+  });
+  // Only the log's lines about folder count, each "[date time] text".
+  const std::wstring log = processLog().substr(logged);
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find(L"\r\n", at);
+    if (end == std::wstring::npos) end = log.size();
+    const std::wstring line = log.substr(at, end - at);
+    const size_t text = line.find(L"] ");
+    if (line.find(folder) != std::wstring::npos && text != std::wstring::npos)
+      removal.logged.push_back(withoutFolder(line.substr(text + 2), folder));
+    at = end + 2;
+  }
+  for (const HeldWay::Entry& entry : HeldWay(folder, folder, false).list())
+    removal.left.push_back(entry.name);
+  return removal;
+}
+
+// An install record is the user's to write where the user made the install folder, and a line
+// may be as long as the record. A line whose name (or a folder on its way) is longer than the
+// system can be handed names no item: the removal passes over it and takes every real item,
+// and ends as it would without that line.
+TEST(InstallRecord, ALineTooLongToNameAnItemChangesNothingInTheRemoval) {
+  // A log of its own: the tests beside it write theirs at the same time.
+  setLogFileName(L"record_long_line.log");
+  const std::wstring tooLong(40000, L'n');
+  const Removal plain = installAndRemove(L"record_plain", {});
+  const Removal withLong = installAndRemove(
+      L"record_long",
+      {tooLong, tooLong + L"\\voice.dll", L"plugins\\" + tooLong, tooLong + L"\\"});
+  EXPECT_EQ(plain.told, (std::vector<std::wstring>{L"<folder>\\Tandrel.exe",
+                                                    L"<folder>\\vqnetwork.dll",
+                                                    L"<folder>\\plugins\\voice.dll"}));
+  EXPECT_EQ(plain.left, std::vector<std::wstring>{kInstallManifestName});
+  EXPECT_EQ(withLong.told, plain.told);
+  EXPECT_EQ(withLong.left, plain.left);
+  EXPECT_EQ(withLong.logged, plain.logged);
+}
+
 }  // namespace

@@ -234,8 +234,14 @@ TEST(UninstallCore, TheCopysFolderAndItsFilesStayHeldUntilTheCopyHasStarted) {
     folder = copy.substr(0, copy.rfind(L'\\') + 1);
     expectFolderDacl(folder, L"D:P(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;WD)");
     const std::wstring trimmed = folder.substr(0, folder.size() - 1);
+    // Opening it to be deleted, which any folder not held would allow whatever it holds.
+    HANDLE del = CreateFileW(trimmed.c_str(), DELETE,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    EXPECT_EQ(del, INVALID_HANDLE_VALUE) << "the copy's folder can be deleted";
+    if (del != INVALID_HANDLE_VALUE) CloseHandle(del);
+    else EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_FALSE(MoveFileW(trimmed.c_str(), (trimmed + L"_moved").c_str()));
-    EXPECT_FALSE(RemoveDirectoryW(trimmed.c_str()));
     WIN32_FIND_DATAW fd;
     HANDLE find = FindFirstFileW((folder + L"*").c_str(), &fd);
     EXPECT_NE(find, INVALID_HANDLE_VALUE);

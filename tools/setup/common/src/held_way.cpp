@@ -17,6 +17,40 @@ const DWORD kFolderAccess =
 
 using ntfile::handleAttributes;
 
+// Whether both handles name one object (same volume and file index).
+bool sameObject(HANDLE a, HANDLE b) {
+  ULONGLONG volumeA = 0, indexA = 0, volumeB = 0, indexB = 0;
+  return ntfile::identity(a, &volumeA, &indexA) && ntfile::identity(b, &volumeB, &indexB) &&
+         volumeA == volumeB && indexA == indexB;
+}
+
+// Removes an empty folder this way made through the handle that made it, which is then closed.
+// What stands at its name is never looked at: the folder may have been moved away from it.
+void removeMadeFolder(HANDLE maker) {
+  ntfile::Opened item;
+  if (ntfile::openBelow(maker, std::wstring(), DELETE, kShareAll, FILE_OPEN, FILE_DIRECTORY_FILE,
+                        nullptr, &item)) {
+    ntfile::markForDeletion(item.handle);
+    CloseHandle(item.handle);
+  }
+  CloseHandle(maker);
+}
+
+// Whether name inside above leads to the folder held. Both are entries of one folder, so their
+// file indexes tell them apart.
+bool standsAt(HANDLE above, const std::wstring& name, HANDLE held) {
+  ntfile::Opened there;
+  if (!ntfile::openBelow(above, name, FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, nullptr,
+                         &there))
+    return false;
+  ULONGLONG thereIndex = 0, heldIndex = 0;
+  const bool same = ntfile::fileIndex(there.handle, &thereIndex) &&
+                    ntfile::fileIndex(held, &heldIndex) && thereIndex == heldIndex;
+  CloseHandle(there.handle);
+  if (!same) SetLastError(ERROR_CANT_ACCESS_FILE);
+  return same;
+}
+
 bool isFolderAttributes(DWORD attrs) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -166,9 +200,12 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
                           Make make, SECURITY_ATTRIBUTES* security) {
   const ULONG disposition =
       make == kOpen ? FILE_OPEN : make == kOpenOrMake ? FILE_OPEN_IF : FILE_CREATE;
+  // A folder made new is the program's own: its maker shares deletion so that, should the folder
+  // fail its checks, it can be removed through the maker's handle rather than by its name. The
+  // hold is then a second handle opened through the maker's.
+  const ULONG share = make == kMakeNew ? kShareAll : FILE_SHARE_READ | FILE_SHARE_WRITE;
   ntfile::Opened opened;
-  if (!ntfile::openBelow(above, name, kFolderAccess, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                         disposition, FILE_DIRECTORY_FILE,
+  if (!ntfile::openBelow(above, name, kFolderAccess, share, disposition, FILE_DIRECTORY_FILE,
                          security ? security->lpSecurityDescriptor : nullptr, &opened)) {
     const DWORD code = GetLastError();
     const DWORD listed = ntfile::listedAttributes(above, name);
@@ -186,6 +223,20 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
     }
     return false;
   }
+  HANDLE maker = INVALID_HANDLE_VALUE;
+  if (make == kMakeNew) {
+    maker = opened.handle;
+    ntfile::Opened hold;
+    // Refused when anyone opened the new folder to delete or rename it before this.
+    if (!ntfile::openBelow(maker, std::wstring(), kFolderAccess,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN, FILE_DIRECTORY_FILE,
+                           nullptr, &hold)) {
+      stop(kHeldWayOpenFailed, path, GetLastError());
+      removeMadeFolder(maker);
+      return false;
+    }
+    opened.handle = hold.handle;
+  }
   // Judged once held, so that the answer stays true: by the handle, and by the listing of the
   // folder above for a system whose handles follow links even when told not to.
   const DWORD byHandle = handleAttributes(opened.handle);
@@ -198,11 +249,16 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
   } else if (!isFolderAttributes(listed)) {
     // The name no longer shows the folder held: moved away by something that ignores sharing.
     stop(kHeldWayOpenFailed, path, GetLastError());
+  } else if (maker != INVALID_HANDLE_VALUE && !standsAt(above, name, opened.handle)) {
+    // Moved away, and something else put at its name, before it was held.
+    stop(kHeldWayOpenFailed, path, GetLastError());
   }
   if (error_ != kHeldWayOk) {
     CloseHandle(opened.handle);
+    if (maker != INVALID_HANDLE_VALUE) removeMadeFolder(maker);
     return false;
   }
+  if (maker != INVALID_HANDLE_VALUE) CloseHandle(maker);
   handles_.push_back(opened.handle);
   created_ = opened.created;
   return true;
@@ -226,8 +282,8 @@ bool mayReach(bool held, const std::wstring& name) {
     SetLastError(ERROR_PATH_NOT_FOUND);
     return false;
   }
-  if (!ntfile::isPlainName(name)) {
-    SetLastError(ERROR_INVALID_NAME);
+  if (const DWORD error = ntfile::plainNameError(name)) {
+    SetLastError(error);
     return false;
   }
   return true;
@@ -250,10 +306,7 @@ bool HeldWay::stillNamedByPath() const {
   HANDLE h = CreateFileW(folder_.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
                          OPEN_EXISTING,
                          FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  ULONGLONG volume = 0, index = 0, heldVolume = 0, heldIndex = 0;
-  const bool same = h != INVALID_HANDLE_VALUE && ntfile::identity(h, &volume, &index) &&
-                    ntfile::identity(heldHandle(), &heldVolume, &heldIndex) &&
-                    volume == heldVolume && index == heldIndex;
+  const bool same = h != INVALID_HANDLE_VALUE && sameObject(h, heldHandle());
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   if (!same) SetLastError(ERROR_CANT_ACCESS_FILE);
   return same;
@@ -411,17 +464,6 @@ bool HeldWay::deleteFile(const std::wstring& name) const {
   }
   closeKeepingError(item, error);
   return removed;
-}
-
-bool HeldWay::createFolder(const std::wstring& name, SECURITY_ATTRIBUTES* sa) const {
-  if (!mayReach(held(), name)) return false;
-  ntfile::Opened made;
-  if (!ntfile::openBelow(heldHandle(), name, FILE_LIST_DIRECTORY,
-                         FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_CREATE, FILE_DIRECTORY_FILE,
-                         sa ? sa->lpSecurityDescriptor : nullptr, &made))
-    return false;
-  CloseHandle(made.handle);
-  return true;
 }
 
 bool HeldWay::removeFolder(const std::wstring& name) const {

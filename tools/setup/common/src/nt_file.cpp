@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "setup/setup_paths.h"
+
 extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK,
                                                PVOID, ULONG, FILE_INFORMATION_CLASS, BOOLEAN,
                                                PUNICODE_STRING, BOOLEAN);
@@ -22,7 +24,7 @@ bool succeeded(NTSTATUS status) {
 
 // A counted string over name's characters; false when it is too long for one.
 bool countedName(const std::wstring& name, UNICODE_STRING* out) {
-  if (name.size() * sizeof(wchar_t) > 0xFFF0) {
+  if (name.size() > kLongestItemName) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return false;
   }
@@ -45,12 +47,15 @@ HANDLE listingHandle(HANDLE folder) {
 
 }  // namespace
 
-bool isPlainName(const std::wstring& name) {
-  if (name.empty() || name == L"." || name == L"..") return false;
+DWORD plainNameError(const std::wstring& name) {
+  if (name.empty() || name == L"." || name == L"..") return ERROR_INVALID_NAME;
+  if (name.size() > kLongestItemName) return ERROR_FILENAME_EXCED_RANGE;
   for (wchar_t c : name)
-    if (c < 32 || wcschr(L"\\/:*?\"<>|", c)) return false;
-  return true;
+    if (c < 32 || wcschr(L"\\/:*?\"<>|", c)) return ERROR_INVALID_NAME;
+  return 0;
 }
+
+bool isPlainName(const std::wstring& name) { return plainNameError(name) == 0; }
 
 bool openBelow(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG share,
                ULONG disposition, ULONG options, PSECURITY_DESCRIPTOR sd, Opened* out) {
@@ -87,15 +92,24 @@ bool identity(HANDLE h, ULONGLONG* volume, ULONGLONG* index) {
   return true;
 }
 
+bool fileIndex(HANDLE h, ULONGLONG* index) {
+  FILE_INTERNAL_INFORMATION info = {};
+  IO_STATUS_BLOCK io = {};
+  if (!succeeded(NtQueryInformationFile(h, &io, &info, sizeof info, FileInternalInformation)))
+    return false;
+  *index = static_cast<ULONGLONG>(info.IndexNumber.QuadPart);
+  return true;
+}
+
 DWORD listedAttributes(HANDLE folder, const std::wstring& name) {
-  if (!isPlainName(name)) {
-    SetLastError(ERROR_INVALID_NAME);
+  if (const DWORD error = plainNameError(name)) {
+    SetLastError(error);
     return INVALID_FILE_ATTRIBUTES;
   }
+  UNICODE_STRING mask;
+  if (!countedName(name, &mask)) return INVALID_FILE_ATTRIBUTES;
   HANDLE h = listingHandle(folder);
   if (h == INVALID_HANDLE_VALUE) return INVALID_FILE_ATTRIBUTES;
-  UNICODE_STRING mask;
-  countedName(name, &mask);
   alignas(8) char buffer[1024];
   IO_STATUS_BLOCK io = {};
   const NTSTATUS status = NtQueryDirectoryFile(h, nullptr, nullptr, nullptr, &io, buffer,
@@ -144,12 +158,12 @@ bool markForDeletion(HANDLE h) {
   FILE_DISPOSITION_INFORMATION dispose = {TRUE};
   IO_STATUS_BLOCK io = {};
   return succeeded(NtSetInformationFile(h, &io, &dispose, sizeof dispose,
-                                        static_cast<FILE_INFORMATION_CLASS>(13)));
+                                        FileDispositionInformation));
 }
 
 bool renameInto(HANDLE item, HANDLE folder, const std::wstring& name) {
-  if (!isPlainName(name)) {
-    SetLastError(ERROR_INVALID_NAME);
+  if (const DWORD error = plainNameError(name)) {
+    SetLastError(error);
     return false;
   }
   const size_t bytes = name.size() * sizeof(wchar_t);
@@ -161,7 +175,7 @@ bool renameInto(HANDLE item, HANDLE folder, const std::wstring& name) {
   memcpy(info->FileName, name.c_str(), bytes);
   IO_STATUS_BLOCK io = {};
   return succeeded(NtSetInformationFile(item, &io, info, static_cast<ULONG>(buffer.size()),
-                                        static_cast<FILE_INFORMATION_CLASS>(10)));
+                                        FileRenameInformation));
 }
 
 }  // namespace ntfile

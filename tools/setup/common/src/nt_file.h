@@ -11,8 +11,11 @@
 
 namespace ntfile {
 
-// A name that stays inside the folder it is given to: not empty, not "." or "..", and holding
-// no separator, stream colon, wildcard or control character.
+// 0 for a name that stays inside the folder it is given to: not empty, not "." or "..", no
+// longer than a counted string can carry (kLongestItemName), and holding no separator, stream colon, wildcard or control
+// character. Otherwise the name error that refuses it: ERROR_FILENAME_EXCED_RANGE for a name
+// too long, ERROR_INVALID_NAME for any other.
+DWORD plainNameError(const std::wstring& name);
 bool isPlainName(const std::wstring& name);
 
 struct Opened {
@@ -31,6 +34,10 @@ bool openBelow(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULON
 DWORD handleAttributes(HANDLE h);
 // The volume and file index that name the object behind the handle; false when unknown.
 bool identity(HANDLE h, ULONGLONG* volume, ULONGLONG* index);
+// The file index alone, as the handle's own file system keeps it: enough to tell apart the
+// entries of one folder, and known on systems that look the volume up by the handle's path,
+// which may be stale once the item was moved.
+bool fileIndex(HANDLE h, ULONGLONG* index);
 
 // What folder's own listing says stands at name (INVALID_FILE_ATTRIBUTES with
 // ERROR_FILE_NOT_FOUND when nothing does). The listing names a link as a link on systems whose

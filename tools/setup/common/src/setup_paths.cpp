@@ -88,7 +88,8 @@ bool isSafeRelativeName(const std::wstring& name) {
   for (;;) {
     size_t end = name.find_first_of(L"\\/", start);
     std::wstring part = name.substr(start, end == std::wstring::npos ? end : end - start);
-    if (part.empty() || part == L"." || part == L"..") return false;
+    if (part.empty() || part == L"." || part == L".." || part.size() > kLongestItemName)
+      return false;
     if (end == std::wstring::npos) return true;
     start = end + 1;
   }

@@ -5,24 +5,38 @@
 //
 // A HeldWay opens the trusted base by its path and then every folder below it down to the
 // folder it is asked for, each one by name relative to the handle of the one above, without
-// following a link. Each is judged a real folder by its handle, and by the listing of the folder
-// above for systems whose handles follow links regardless, and is held open without delete
-// sharing until the HeldWay goes. A link on the way is never followed and never removed (it may
-// be the user's own junction): the way is not held and the caller skips its step. A folder the
-// way makes is made by one create relative to the folder above, and the handle that made it is
-// its hold: there is no moment at which its name leads anywhere else.
+// following a link, and holds each open without delete sharing until the HeldWay goes. A link
+// on the way is never followed and never removed (it may be the user's own junction): the way
+// is not held and the caller skips its step. A folder the way makes on its way is made by one
+// create relative to the folder above, and the handle that made it is its hold: there is no
+// moment at which its name leads anywhere else. The folder a NewFolder way makes is made with
+// delete sharing and held by a second handle opened through the maker's, never by its name;
+// should that hold be refused (someone opened the new folder to delete or rename it first) or
+// its checks fail (among them that its name still leads to it), it is removed through the
+// maker's handle rather than left behind.
 //
-// Once held, nothing below the base is reached by a path again: every item step (create,
-// overwrite, read, delete, rename, list, make a folder) names the item relative to the held
-// folder's handle, so it acts inside the folder held even if its path now leads elsewhere. An
-// item name holding a separator, ".", "..", a stream colon or a wildcard is refused.
+// Every item step (create, overwrite, read, delete, rename, list) names the item relative to
+// the held folder's handle, so it acts inside the folder held even if its path now leads
+// elsewhere. An item name holding a separator, ".", "..", a stream colon, a wildcard or a
+// control character is refused with ERROR_INVALID_NAME, one too long for the system's counted
+// strings with ERROR_FILENAME_EXCED_RANGE. No step acts through a path below the base; the one
+// such path still opened is folder() itself, only to read what it names (see below).
 //
-// What the hold stops: the held folders being renamed or deleted, by anyone who respects
-// sharing. What it does not: a held folder given a reparse point in place, or moved by something
-// that ignores sharing; steps by handle still act inside the folder held, and folder() (a path,
-// for logs and for programs that must be started by path) may then lead elsewhere. Deletes and
-// renames also check that folder() still names the folder held, since a system that carries them
-// out by path would otherwise act on whatever stands there now; they fail when it does not.
+// The checks, and where each matters:
+// - Everywhere: every folder on the way and every item is judged by the handle that opened it
+//   without following a link, and the hold keeps the held folders from being renamed or deleted
+//   by anyone who respects sharing.
+// - Where handles follow links even when told not to: the listing of the folder above is asked
+//   as well, since it still shows a link as a link.
+// - Where a delete or a rename is carried out by the path the item was opened by rather than on
+//   the item opened: before either, folder() is opened to read what it names, and the step fails
+//   unless that is the held folder (same volume and file index), so it never acts on whatever
+//   stands at that path now. Where the system acts on the item opened, this check only refuses
+//   steps in a held folder whose name now leads elsewhere.
+//
+// What the hold does not stop: a held folder given a reparse point in place, or moved by
+// something that ignores sharing. Steps by handle still act inside the folder held; folder() (a
+// path, for logs and for programs that must be started by path) may then lead elsewhere.
 //
 // A link at an item's own name is removed as the link itself, never its target, and a write
 // then makes a new file with a create that fails if anything stands there again. Where the
@@ -99,9 +113,6 @@ class HeldWay {
   // Deletes the plain file at name, or the link at name as itself. True when it is deleted or
   // the system says nothing stands at name; a folder at name is left alone (false).
   bool deleteFile(const std::wstring& name) const;
-  // Makes a new folder at name inside the held folder with sa's security (null: the inherited
-  // one), by one create that fails when anything stands there already.
-  bool createFolder(const std::wstring& name, SECURITY_ATTRIBUTES* sa) const;
   // Removes the empty folder at name, or the link at name as itself. True when it is removed or
   // the system says nothing stands at name.
   bool removeFolder(const std::wstring& name) const;

@@ -31,8 +31,11 @@ std::wstring updateCachePath(const std::wstring& installDir);
 std::wstring normalizePath(const std::wstring& path);
 // MD5 of normalizePath(path) in the ANSI code page, 32 lower-case hex digits; "" when empty.
 std::wstring pathDigest(const std::wstring& path);
-// A relative path that stays below its folder: not empty, no drive, no leading backslash, and
-// no empty, "." or ".." part.
+// The longest name of one item the system can be handed: its counted strings hold a 16-bit
+// count of bytes. A longer name names no item anywhere.
+constexpr size_t kLongestItemName = 0xFFF0 / sizeof(wchar_t);
+// A relative path that stays below its folder and can name an item: not empty, no drive, no
+// leading backslash, and no empty, "." or ".." part nor one longer than kLongestItemName.
 bool isSafeRelativeName(const std::wstring& name);
 // Case-insensitive over the shorter length, then by length; 0 means equal.
 int compareNoCase(const std::wstring& a, const std::wstring& b);
