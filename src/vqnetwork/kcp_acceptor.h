@@ -12,7 +12,9 @@
 //
 // A connection its user ends (disconnect, release) first sends the acknowledgements it owes for
 // the segments it took, so that a peer whose frames and goodbye came in within one update
-// interval hears they arrived and does not send them again. When those acknowledgements are
+// interval hears they arrived and does not send them again. Ended from a round-trip report,
+// which comes while a datagram is being taken, it sends them once that datagram has been taken
+// whole, so that the segments behind the reported acknowledgement are acknowledged too. When those acknowledgements are
 // lost, the peer's resend of its conversation's first segment opens a new connection, which
 // delivers the same frames again: a conversation without a handshake cannot tell a resend from
 // a new peer.

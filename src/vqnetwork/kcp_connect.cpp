@@ -287,9 +287,29 @@ void kcp_connect::detach_on_loop() {
 // conversation's first segment from an address without a connection opens a new one. The
 // acknowledgements queued since the last flush go out now, alone: the connection's own frames
 // and resends end with it. Not when it has ended already (its idle expiry owes nothing).
+// Ended from a report of the datagram KCP is taking, the segments behind the reported one are
+// still to be taken, and the peer is owed their acknowledgements too: input sends them all.
 void kcp_connect::send_owed_acks() {
   if (detached_ || !kcp_) return;
+  if (in_input_) {
+    acks_owed_ = true;
+    return;
+  }
   ikcp_flush_acks(kcp_);
+}
+
+// The datagram into KCP. The acknowledgements of an ending begun inside it go out once it has
+// all been taken, though the connection has ended by then; the dispatch under way keeps the
+// block until this returns.
+int kcp_connect::input(const char* data, int len) {
+  in_input_ = true;
+  int rc = ikcp_input(kcp_, data, len);
+  in_input_ = false;
+  if (acks_owed_) {
+    acks_owed_ = false;
+    ikcp_flush_acks(kcp_);
+  }
+  return rc;
 }
 
 // An ended connection keeps only its small record: the KCP block with its queues and windows
@@ -310,7 +330,7 @@ void kcp_connect::on_recv(const char* data, int len, const sockaddr* from) {
   report_.add_recv(len);
   if (detached_ || !kcp_ || !same_peer(from)) return;
   dispatch_scope scope(this);
-  if (ikcp_input(kcp_, data, len) < 0) return;
+  if (input(data, len) < 0) return;
   if (detached_) return;  // ended from inside a round-trip report
   last_activity_ = activity_clock_ ? activity_clock_() : kcp_clock_ms();
 

@@ -87,8 +87,9 @@ class kcp_connect : public iconnect,
   static void run_on_loop(const std::shared_ptr<base_udp>& ep, std::function<void()> task);
   void send_inl(const std::string& frame);
   // Loop thread, as its user ends the connection (disconnect, release): acknowledges what the
-  // peer has sent since the last flush, and sends nothing else.
+  // peer has sent since the last flush, and sends nothing else. Inside input, once that returns.
   void send_owed_acks();
+  int input(const char* data, int len);
   void free_kcp();
   void shed();
   void cut_frames();
@@ -113,6 +114,8 @@ class kcp_connect : public iconnect,
   bool used_ = false;  // a connect has run: the next one needs a fresh KCP block
   int depth_ = 0;             // loop thread: dispatches into this connection under way
   bool shed_pending_ = false;  // loop thread: detached inside a dispatch, shed when it ends
+  bool in_input_ = false;      // loop thread: KCP is taking a datagram
+  bool acks_owed_ = false;     // loop thread: ended inside input, acknowledgements still to go
 };
 
 }  // namespace network

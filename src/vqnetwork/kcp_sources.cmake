@@ -26,6 +26,7 @@ set(VQNETWORK_KCP_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_kcp_acceptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_kcp_admission.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_kcp_last_acks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/test_kcp_report_end.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_kcp_reentry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_kcp_expiry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/test_kcp_stress.cpp

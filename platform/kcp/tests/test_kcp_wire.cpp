@@ -43,6 +43,22 @@ struct Block {
   }
 };
 
+// A bare segment header: conv, command, a window of 32, length; ts, sn and una 0.
+std::string header(uint32_t conv, int cmd, uint32_t len) {
+  std::string h(24, '\0');
+  for (int i = 0; i < 4; ++i) h[static_cast<size_t>(i)] = static_cast<char>(conv >> (8 * i));
+  h[4] = static_cast<char>(cmd);
+  h[6] = 32;
+  for (int i = 0; i < 4; ++i) h[static_cast<size_t>(20 + i)] = static_cast<char>(len >> (8 * i));
+  return h;
+}
+
+std::vector<int> commands(const std::vector<WireSegment>& segs) {
+  std::vector<int> cmds;
+  for (const WireSegment& s : segs) cmds.push_back(s.cmd);
+  return cmds;
+}
+
 void feed_all(const Block& from, Block& to) {
   for (const std::string& d : from.cap.out)
     ASSERT_EQ(ikcp_input(to.k, d.data(), static_cast<int>(d.size())), 0);
@@ -220,31 +236,47 @@ TEST(Acknowledgement, DuplicateSegmentIsAcknowledgedAgainButDeliveredOnce) {
 }
 
 // What a block about to be let go still sends: the acknowledgements it owes, in one datagram,
-// and none of its own data, resends or window commands; a second call owes nothing.
+// and none of its own data, resends or window commands, although a resend and a window-size
+// answer are both due; a second call owes nothing.
 TEST(Acknowledgement, FlushAcksSendsTheOwedAcksAndNothingElse) {
   Block a(4), b(4);
   ikcp_update(a.k, 100);
   ASSERT_EQ(ikcp_send(a.k, "m1", 2), 0);
   ASSERT_EQ(ikcp_send(a.k, "m2", 2), 0);
   ikcp_flush(a.k);
-  // b has never been updated and has data of its own waiting: neither changes what it owes.
+  // b sends its own data once, then its clock moves past that segment's resend timeout (200 ms
+  // and an eighth) without an update interval (5 s) ending, so nothing flushes on the way.
+  ikcp_nodelay(b.k, -1, 5000, -1, -1);
+  ikcp_update(b.k, 100);
   ASSERT_EQ(ikcp_send(b.k, "reply", 5), 0);
+  ikcp_flush(b.k);
+  ASSERT_EQ(b.cap.out.size(), 1u);
+  b.cap.out.clear();
+  ikcp_update(b.k, 400);
+  ASSERT_TRUE(b.cap.out.empty());
+  // a's data, then a's question for b's window.
   feed_all(a, b);
+  const std::string ask = header(4, IKCP_CMD_WASK, 0);
+  ASSERT_EQ(ikcp_input(b.k, ask.data(), static_cast<int>(ask.size())), 0);
+
   ikcp_flush_acks(b.k);
   ASSERT_EQ(b.cap.out.size(), 1u);
   auto segs = b.segments();
-  ASSERT_EQ(segs.size(), 2u);
+  ASSERT_EQ(commands(segs), (std::vector<int>{IKCP_CMD_ACK, IKCP_CMD_ACK}));
   for (uint32_t i = 0; i < 2; ++i) {
-    EXPECT_EQ(segs[i].cmd, IKCP_CMD_ACK);
     EXPECT_EQ(segs[i].sn, i);
     EXPECT_EQ(segs[i].ts, 100u);
     EXPECT_EQ(segs[i].una, 2u);
   }
   ikcp_flush_acks(b.k);
   EXPECT_EQ(b.cap.out.size(), 1u) << "acknowledged twice";
-  EXPECT_EQ(ikcp_waitsnd(b.k), 1) << "its own data stays queued";
   feed_all(b, a);
   EXPECT_EQ(ikcp_waitsnd(a.k), 0);
+
+  // What was held back is still owed: the next full flush sends the resend and the answer.
+  b.cap.out.clear();
+  ikcp_flush(b.k);
+  EXPECT_EQ(commands(b.segments()), (std::vector<int>{IKCP_CMD_WINS, IKCP_CMD_PUSH}));
 }
 
 TEST(Retransmission, SkippedSegmentIsResentAfterTwoLaterAcksBeforeItsTimeout) {
@@ -358,15 +390,6 @@ struct BadInput {
   int expected;
   bool validate_rejects;  // ikcp_validate has no conv to compare against
 };
-
-std::string header(uint32_t conv, int cmd, uint32_t len) {
-  std::string h(24, '\0');
-  for (int i = 0; i < 4; ++i) h[static_cast<size_t>(i)] = static_cast<char>(conv >> (8 * i));
-  h[4] = static_cast<char>(cmd);
-  h[6] = 32;
-  for (int i = 0; i < 4; ++i) h[static_cast<size_t>(20 + i)] = static_cast<char>(len >> (8 * i));
-  return h;
-}
 
 class MalformedInput : public ::testing::TestWithParam<BadInput> {};
 

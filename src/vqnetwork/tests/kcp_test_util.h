@@ -61,6 +61,13 @@ inline std::string data_segment(uint32_t conv, uint32_t sn, const std::string& p
   return h + payload;
 }
 
+// An acknowledgement of sequence number sn echoing the timestamp ts, alone in its datagram.
+inline std::string ack_segment(uint32_t conv, uint32_t sn, uint32_t ts) {
+  std::string h = segment_header(conv, 82, 0, sn);
+  std::memcpy(&h[8], &ts, 4);
+  return h;
+}
+
 // A KCP peer driven by the test: its messages carry whatever bytes the test chooses, and it can
 // send raw datagrams that are not KCP at all. Its KCP runs on the given clock (a test's own
 // clock decides when it sends again what was not acknowledged).
@@ -103,6 +110,11 @@ class raw_peer : public udp_callback {
     if (deaf) return;
     ikcp_input(kcp_, data, len);
     unacked = ikcp_waitsnd(kcp_);
+    for (int size; (size = ikcp_peeksize(kcp_)) >= 0;) {
+      std::vector<char> message(static_cast<size_t>(size) + 1);
+      if (ikcp_recv(kcp_, message.data(), size) < 0) break;
+      ++messages;
+    }
   }
   void on_sent(int, const sockaddr*) override { ++sent; }
   void on_timer() override {
@@ -118,6 +130,8 @@ class raw_peer : public udp_callback {
   // acknowledges what it is sent.
   std::atomic<int> received{0};
   std::atomic<bool> deaf{false};
+  // Whole messages it has taken from the server.
+  std::atomic<int> messages{0};
   // Updates of its KCP so far (every 10 ms).
   std::atomic<int> ticks{0};
 

@@ -99,6 +99,7 @@ void RecordingSink::on_report(int type, void* data, int len) {
   if (type == JZ::network::report_send_backlog && data && backlog_override >= 0)
     *static_cast<int*>(data) = backlog_override;
   record(std::move(e));
+  if (report_hook) report_hook(type);
 }
 
 void RecordingSink::on_data(int kind, int seq, const char* body, int body_len) {

@@ -114,6 +114,8 @@ class RecordingSink : public JZ::network::connect_sink {
   std::function<void(int kind, int seq, const std::string& body)> data_hook;
   std::function<void(int status)> connect_hook;
   std::function<void(int reason)> disconnect_hook;
+  // Runs after the report is recorded.
+  std::function<void(int type)> report_hook;
   // Written into every send-backlog report when not negative.
   std::atomic<int> backlog_override{-1};
 

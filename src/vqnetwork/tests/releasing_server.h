@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,22 @@ namespace kcptest {
 const char kGoodbye[] = "goodbye";
 
 inline int release_it(JZ::network::iconnect* conn) { return conn->release(); }
+inline int disconnect_it(JZ::network::iconnect* conn) { return conn->disconnect(); }
+
+// The two ways a user ends an accepted connection, for the tests that take each in turn.
+struct EndCase {
+  const char* name;
+  int (*end)(JZ::network::iconnect*);
+};
+inline void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
+inline const EndCase kEndings[] = {{"Release", &release_it}, {"Disconnect", &disconnect_it}};
+inline std::string ending_name(const ::testing::TestParamInfo<EndCase>& info) {
+  return info.param.name;
+}
+
+// The clock of the peers whose resends a test governs: they send nothing again until it moves.
+inline std::atomic<uint32_t> peer_clock_ms{7000000};
+inline uint32_t peer_clock() { return peer_clock_ms.load(); }
 
 class ReleasingServer : public ::testing::Test {
  protected:
@@ -52,6 +70,16 @@ class ReleasingServer : public ::testing::Test {
     const size_t frames = sink.events(0).frame_count();
     witness->send_raw(data_segment(kWitnessConv, witness_sn++, host_frame(1, 0, "witness")));
     ASSERT_TRUE(eventually([&] { return sink.events(0).frame_count() == frames + 1; }));
+  }
+
+  // Moves the clock of p, a peer on peer_clock, well past its resend timeout, and waits until
+  // an update of p has seen the new time (and sent again whatever was still unacknowledged)
+  // and the server has taken what p sent.
+  void pass_resend_timeout(raw_peer& p) {
+    peer_clock_ms += 1000;
+    const int ticks = p.ticks.load();
+    ASSERT_TRUE(eventually([&] { return p.ticks.load() >= ticks + 2; }));
+    catch_up(p, p.sent.load());
   }
 
   // Sends datagrams from p and waits until the server has taken them. Every datagram p has

@@ -4,9 +4,6 @@
 // a connection opens a new one that delivers the same frames again.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <ostream>
-
 #include "kcp_acceptor.h"
 #include "kcp_connect.h"
 #include "kcp_test_util.h"
@@ -16,19 +13,6 @@ namespace {
 
 using namespace JZ::network;
 using namespace kcptest;
-
-int disconnect_it(iconnect* conn) { return conn->disconnect(); }
-
-// The one-shot peer's clock: it sends nothing again until the test moves it.
-std::atomic<uint32_t> peer_clock_ms{7000000};
-uint32_t peer_clock() { return peer_clock_ms.load(); }
-
-struct EndCase {
-  const char* name;
-  int (*end)(iconnect*);
-};
-
-void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
 
 // The server's sink ends the connection, in on_data, on the peer's goodbye.
 class OneShotPeer : public ReleasingServer, public ::testing::WithParamInterface<EndCase> {
@@ -55,12 +39,8 @@ TEST_P(OneShotPeer, HearsItsFramesArrivedAndIsAcceptedAndDeliveredOnce) {
   EXPECT_TRUE(eventually([&] { return peer.unacked.load() == 0; }))
       << "the peer never heard that its frames arrived";
 
-  // Well past the peer's first resend timeout (200 ms): an update that has seen the new time
-  // sends again whatever is still unacknowledged, and the server takes it.
-  peer_clock_ms += 1000;
-  const int ticks = peer.ticks.load();
-  ASSERT_TRUE(eventually([&] { return peer.ticks.load() >= ticks + 2; }));
-  catch_up(peer, peer.sent.load());
+  // Well past the peer's first resend timeout (200 ms).
+  pass_resend_timeout(peer);
   EXPECT_EQ(peer.sent.load(), 1) << "the peer sent its frames again";
   EXPECT_EQ(sink.accepted_count(), 2u) << "the witness and the peer, once";
   EXPECT_EQ(deliveries("one shot"), 1u);
@@ -68,10 +48,6 @@ TEST_P(OneShotPeer, HearsItsFramesArrivedAndIsAcceptedAndDeliveredOnce) {
   EXPECT_EQ(peer.received.load(), 1) << "one datagram of acknowledgements, then nothing more";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, OneShotPeer,
-    ::testing::Values(EndCase{"Release", &release_it},
-                      EndCase{"Disconnect", &disconnect_it}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, OneShotPeer, ::testing::ValuesIn(kEndings), ending_name);
 
 }  // namespace

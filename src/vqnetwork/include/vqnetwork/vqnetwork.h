@@ -104,8 +104,9 @@ class connect_sink;
 // iserver) until Close.
 //
 // A KCP connection that its user ends (disconnect, or release of a live one) first sends the
-// acknowledgements it still owes its peer, for everything it took, delivered or not; then it
-// sends nothing more, as one that ends by idle expiry sends nothing. Its own frames still
+// acknowledgements it still owes its peer, for everything it took, delivered or not (ended from
+// a round-trip report, for the whole datagram that report came from, once it has been taken);
+// then it sends nothing more, as one that ends by idle expiry sends nothing. Its own frames still
 // unsent or unacknowledged are dropped.
 class iconnect {
  public:
