@@ -14,10 +14,10 @@
 // the segments it took, so that a peer whose frames and goodbye came in within one update
 // interval hears they arrived and does not send them again. Ended from a round-trip report,
 // which comes while a datagram is being taken, it sends them once that datagram has been taken
-// whole, so that the segments behind the reported acknowledgement are acknowledged too. When those acknowledgements are
-// lost, the peer's resend of its conversation's first segment opens a new connection, which
-// delivers the same frames again: a conversation without a handshake cannot tell a resend from
-// a new peer.
+// whole, so that the segments behind the reported acknowledgement are acknowledged too. When
+// those acknowledgements are lost, the peer's resend of its conversation's first segment opens
+// a new connection, which delivers the same frames again: a conversation without a handshake
+// cannot tell a resend from a new peer.
 //
 // Unchecked peers must not create unbounded state: besides the rule above, the number of live
 // connections is capped, and a connection that hears nothing valid for the idle time is closed
