@@ -128,14 +128,19 @@ def unpack_payload(program, out):
 
 
 def installer_copy(prefix, bin_dir, data=None):
-    """The installer as a download: one file in a folder of its own."""
+    """The installer as a download: one file in a folder of its own. Put in place by a rename,
+    so that an installer already running from that path keeps its own file: written over in
+    place, the file it has mapped would be emptied and filled again under it."""
     path = r"C:\Downloads\jzsetup.exe"
-    os.makedirs(os.path.dirname(prefix.unix(path)), exist_ok=True)
+    target = prefix.unix(path)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    staged = target + ".part"
     if data is None:
-        shutil.copy(os.path.join(bin_dir, "jzsetup.exe"), prefix.unix(path))
+        shutil.copy(os.path.join(bin_dir, "jzsetup.exe"), staged)
     else:
-        with open(prefix.unix(path), "wb") as f:
+        with open(staged, "wb") as f:
             f.write(data)
+    os.replace(staged, target)
     return path
 
 
