@@ -280,6 +280,33 @@ TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
   EXPECT_FALSE(HeldWay(dir, dir + L"fresh\\deeper", true).created());
 }
 
+// Stands for someone who opens a folder the moment it is made, to delete or rename it.
+HANDLE g_intruder = INVALID_HANDLE_VALUE;
+void openForDeletion(const std::wstring& path) {
+  g_intruder = CreateFileW(path.c_str(), DELETE,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A folder made new that someone opens for deletion before the way holds it is not held, and
+// the folder goes through the handle that made it rather than being left behind.
+TEST(HeldWay, ANewFolderOpenedForDeletionBeforeItIsHeldIsRefusedAndRemoved) {
+  const std::wstring dir = scratchFolder(L"held_new_intruder");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  setNewFolderMadeHook(&openForDeletion);
+  HeldWay made(way, L"made", HeldWay::NewFolder{nullptr});
+  setNewFolderMadeHook(nullptr);
+  ASSERT_NE(g_intruder, INVALID_HANDLE_VALUE) << "no new folder at its path to open";
+  EXPECT_FALSE(made.held());
+  EXPECT_EQ(made.error(), kHeldWayOpenFailed);
+  EXPECT_EQ(made.systemError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(g_intruder);
+  EXPECT_FALSE(fileExists(dir + L"made")) << "the folder it made was left behind";
+  // With nobody in the way, the same folder is made and held.
+  EXPECT_TRUE(HeldWay(way, L"made", HeldWay::NewFolder{nullptr}).held());
+}
+
 // A read that cannot take the whole file fails instead of handing back a part of it.
 TEST(HeldWay, ReadFailsUnlessItTakesTheWholeFile) {
   const std::wstring dir = scratchFolder(L"held_read");

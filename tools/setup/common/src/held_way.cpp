@@ -17,6 +17,8 @@ const DWORD kFolderAccess =
 
 using ntfile::handleAttributes;
 
+void (*g_newFolderMade)(const std::wstring& path) = nullptr;
+
 // Whether both handles name one object (same volume and file index).
 bool sameObject(HANDLE a, HANDLE b) {
   ULONGLONG volumeA = 0, indexA = 0, volumeB = 0, indexB = 0;
@@ -80,6 +82,8 @@ const wchar_t* describe(int error) {
 }
 
 }  // namespace
+
+void setNewFolderMadeHook(void (*hook)(const std::wstring& path)) { g_newFolderMade = hook; }
 
 bool isLinkAttributes(DWORD attrs) {
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -226,6 +230,7 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
   HANDLE maker = INVALID_HANDLE_VALUE;
   if (make == kMakeNew) {
     maker = opened.handle;
+    if (g_newFolderMade) g_newFolderMade(path);
     ntfile::Opened hold;
     // Refused when anyone opened the new folder to delete or rename it before this.
     if (!ntfile::openBelow(maker, std::wstring(), kFolderAccess,

@@ -161,3 +161,6 @@ std::wstring userOwnedBase(const std::wstring& path);
 bool splitPath(const std::wstring& path, std::wstring* folder, std::wstring* name);
 // The one test of a junction or symbolic link in attributes (false for INVALID_FILE_ATTRIBUTES).
 bool isLinkAttributes(DWORD attrs);
+// For tests: called with the path of each folder a NewFolder way has made, before it is held
+// (null: nothing is called). Lets a test act in the moment between the two.
+void setNewFolderMadeHook(void (*hook)(const std::wstring& path));
