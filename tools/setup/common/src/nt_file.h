@@ -12,9 +12,9 @@
 namespace ntfile {
 
 // 0 for a name that stays inside the folder it is given to: not empty, not "." or "..", no
-// longer than a counted string can carry (kLongestItemName), and holding no separator, stream colon, wildcard or control
-// character. Otherwise the name error that refuses it: ERROR_FILENAME_EXCED_RANGE for a name
-// too long, ERROR_INVALID_NAME for any other.
+// longer than a counted string can carry (kLongestItemName), and holding no separator, stream
+// colon, wildcard or control character. Otherwise the name error that refuses it:
+// ERROR_FILENAME_EXCED_RANGE for a name too long, ERROR_INVALID_NAME for any other.
 DWORD plainNameError(const std::wstring& name);
 bool isPlainName(const std::wstring& name);
 
