@@ -135,6 +135,57 @@ Removal installAndRemove(const std::wstring& name, const std::vector<std::wstrin
 // may be as long as the record. A line whose name (or a folder on its way) is longer than the
 // system can be handed names no item: the removal passes over it and takes every real item,
 // and ends as it would without that line.
+// A new record goes in under its spare name and replaces the old one in one rename: when the
+// spare cannot be written the old record stays byte for byte and the write says it failed; a
+// leftover of an earlier write at the spare name is the product's and is cleared.
+TEST(InstallRecord, ANewRecordReplacesTheOldOneWholeOrLeavesItByteForByte) {
+  enum Spare { kLeftover, kOpenWithoutSharing, kFolder };
+  struct {
+    const char* name;
+    Spare spare;
+    bool written;
+  } cases[] = {
+      {"a leftover file at the spare name", kLeftover, true},
+      {"the spare name open without sharing", kOpenWithoutSharing, false},
+      {"a folder at the spare name", kFolder, false},
+  };
+  const std::vector<std::wstring> oldItems = {L"Tandrel.exe", L"vqnetwork.dll"};
+  const std::vector<std::wstring> newItems = {L"Tandrel.exe", L"vqaudio.dll", L"res\\skin.zip"};
+  for (auto& c : cases) {
+    const std::wstring install =
+        scratchFolder(L"record_replace_" + std::to_wstring(static_cast<int>(c.spare)));
+    const std::wstring record = install + kInstallManifestName;
+    const std::wstring spare = install + kInstallManifestSpareName;
+    ASSERT_TRUE(writeInstallManifest(install, oldItems, true)) << c.name;
+    const std::string oldRecord = readAll(record);
+    HANDLE blocker = INVALID_HANDLE_VALUE;
+    switch (c.spare) {
+      case kLeftover:
+        ASSERT_TRUE(writeAll(spare, "half a reco")) << c.name;
+        break;
+      case kOpenWithoutSharing:
+        blocker = CreateFileW(spare.c_str(), GENERIC_READ, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(blocker, INVALID_HANDLE_VALUE) << c.name;
+        break;
+      case kFolder:
+        ASSERT_TRUE(CreateDirectoryW(spare.c_str(), nullptr)) << c.name;
+        break;
+    }
+    EXPECT_EQ(writeInstallManifest(install, newItems, false), c.written) << c.name;
+    if (blocker != INVALID_HANDLE_VALUE) CloseHandle(blocker);
+    bool created = false;
+    if (c.written) {
+      EXPECT_EQ(readInstallManifest(install, &created), newItems) << c.name;
+      EXPECT_FALSE(created) << c.name;
+      EXPECT_FALSE(fileExists(spare)) << c.name << ": the spare is left";
+    } else {
+      EXPECT_EQ(readAll(record), oldRecord) << c.name;
+      EXPECT_EQ(readInstallManifest(install, &created), oldItems) << c.name;
+      EXPECT_TRUE(created) << c.name;
+    }
+  }
+}
+
 TEST(InstallRecord, ALineTooLongToNameAnItemChangesNothingInTheRemoval) {
   // A log of its own: the tests beside it write theirs at the same time.
   setLogFileName(L"record_long_line.log");

@@ -1,14 +1,36 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <map>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "process_start.h"
+#include "setup/own_program.h"
 #include "setup/setup_log.h"
 #include "test_util.h"
 
 namespace {
+
+const wchar_t kStampPattern[] = LR"(\[\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2}\] )";
+
+// The log's text after its byte-order mark, split at its line ends; *rest gets what follows the
+// last one (nothing, in a log of whole lines).
+std::vector<std::wstring> logLines(const std::wstring& path, std::wstring* rest) {
+  const std::string bytes = readAll(path);
+  EXPECT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes.compare(0, 2, "\xFF\xFE"), 0) << "no byte-order mark";
+  EXPECT_EQ(bytes.size() % 2, 0u) << "half a character at the end";
+  const std::wstring text = bytes.size() < 2 ? std::wstring() : asWide(bytes.substr(2));
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  *rest = text.substr(start);
+  return lines;
+}
 
 struct Rollover {
   const char* name;
@@ -94,6 +116,97 @@ TEST(SetupLog, LinesFromTwoThreadsDoNotInterleave) {
   for (std::wsregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it) ++count;
   EXPECT_EQ(count, 400);
   EXPECT_EQ(text.size(), 400u * (22 + 300 + 2));
+}
+
+// Each program moves to the log's end once when it opens it; its lines must still go after
+// whatever the others added since, never over it.
+TEST(SetupLog, ProgramsWritingOneLogAtOnceKeepEveryLineOnceAndWhole) {
+  const std::wstring dir = scratchFolder(L"log_programs");
+  const int kPrograms = 4, kLines = 400;
+  const std::wstring writer = ownProgramFolder() + L"setup_log_writer.exe";
+  const std::wstring go = L"setup_log_go_" + std::to_wstring(GetCurrentProcessId());
+  HANDLE goEvent = CreateEventW(nullptr, TRUE, FALSE, go.c_str());
+  ASSERT_NE(goEvent, nullptr);
+  std::vector<HANDLE> processes;
+  for (int i = 0; i < kPrograms; ++i) {
+    const std::wstring ready = go + L"_ready" + std::to_wstring(i);
+    HANDLE readyEvent = CreateEventW(nullptr, TRUE, FALSE, ready.c_str());
+    // The folder without its last backslash, which would escape the closing quote.
+    const std::wstring cmd = L"\"" + writer + L"\" \"" + dir.substr(0, dir.size() - 1) +
+                             L"\" setupV2.log w" +
+                             std::to_wstring(i) + L" " + std::to_wstring(kLines) + L" " + ready +
+                             L" " + go;
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    ASSERT_TRUE(testsupport::startProcess(writer.c_str(), cmd, FALSE, &si, &pi))
+        << "cannot start the writer, error " << GetLastError();
+    CloseHandle(pi.hThread);
+    processes.push_back(pi.hProcess);
+    // Every program has the log open, at the end it saw, before any writes on.
+    HANDLE both[2] = {readyEvent, pi.hProcess};
+    const DWORD woke = WaitForMultipleObjects(2, both, FALSE, 120000);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    ASSERT_EQ(woke, WAIT_OBJECT_0) << "writer " << i << " never opened the log (exit code "
+                                   << code << ")";
+    CloseHandle(readyEvent);
+  }
+  SetEvent(goEvent);
+  for (HANDLE p : processes) {
+    ASSERT_EQ(WaitForSingleObject(p, 120000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(p, &code);
+    EXPECT_EQ(code, 0u);
+    CloseHandle(p);
+  }
+  CloseHandle(goEvent);
+
+  std::wstring rest;
+  const std::vector<std::wstring> lines = logLines(dir + L"setupV2.log", &rest);
+  EXPECT_TRUE(rest.empty()) << "the log ends in part of a line";
+  const std::wregex line(std::wstring(kStampPattern) + LR"((w(\d)) (opened|(\d+) \2{200}))");
+  std::map<std::wstring, std::vector<int>> seen;  // per writer: opened, then each line's count
+  int broken = 0;
+  for (const std::wstring& l : lines) {
+    std::wsmatch m;
+    if (!std::regex_match(l, m, line)) {
+      if (++broken <= 3) ADD_FAILURE() << "not a whole line: " << utf8(l.substr(0, 80));
+      continue;
+    }
+    std::vector<int>& counts = seen[m[1].str()];
+    counts.resize(kLines + 1);
+    ++counts[m[3].str() == L"opened" ? 0 : 1 + std::stoi(m[4].str())];
+  }
+  EXPECT_EQ(broken, 0);
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kPrograms));
+  for (const auto& writerLines : seen)
+    for (int n = 0; n <= kLines; ++n)
+      if (writerLines.second[n] != 1)
+        ADD_FAILURE() << utf8(writerLines.first) << (n ? " line " + std::to_string(n - 1)
+                                                        : std::string(" opened"))
+                      << " is in the log " << writerLines.second[n] << " times";
+}
+
+// A program that opens a log over the size limit empties it while another, which opened it
+// just below the limit, still writes: that one's next line follows the emptied log's first.
+TEST(SetupLog, EmptyingAnOversizedLogLeavesNoHoleBeforeTheLinesOfAProgramStillWritingIt) {
+  const std::wstring dir = scratchFolder(L"log_emptied");
+  ASSERT_TRUE(writeAll(dir + L"setupV2.log", std::string(kSetupLogMaxBytes, 'a')));
+  SetupLogFile first(dir), second(dir);
+  first.setFileName(L"setupV2.log");
+  second.setFileName(L"setupV2.log");
+  first.writeLine(L"first opened");   // kept at the limit, now past it
+  second.writeLine(L"second opened");  // past the limit: emptied
+  first.writeLine(L"first goes on");
+  std::wstring rest;
+  const std::vector<std::wstring> lines = logLines(dir + L"setupV2.log", &rest);
+  EXPECT_TRUE(rest.empty());
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(lines[0], std::wregex(kStampPattern + std::wstring(L"second opened"))))
+      << utf8(lines[0].substr(0, 80));
+  EXPECT_TRUE(std::regex_match(lines[1], std::wregex(kStampPattern + std::wstring(L"first goes on"))))
+      << utf8(lines[1].substr(0, 80));
 }
 
 TEST(SetupLog, ProcessLogLivesInTheProductSetupFolder) {

@@ -149,6 +149,8 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
     ASSERT_TRUE(writeAll(dir + L"install.lst",
                          recordText("?folder=existing\r\nTandrel.exe\r\nroomhost.dll\r\n"
                                     "plugins\\voice.dll\r\nplugins\\\r\nuninstall.exe\r\n")));
+    // What an installer ended while it replaced the record leaves beside it.
+    ASSERT_TRUE(writeAll(dir + kInstallManifestSpareName, "half a reco"));
     ASSERT_TRUE(writeAll(dir + L"roomhost.dll", "r"));
     HANDLE client = startClient(dir);
     HANDLE editor = nullptr;
@@ -167,7 +169,8 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
     EXPECT_TRUE(cleaner.accepted());
     EXPECT_EQ(WaitForSingleObject(client, 5000), WAIT_OBJECT_0);
     for (const wchar_t* gone : {L"Tandrel.exe", L"roomhost.dll", L"roomhost.dll.old",
-                                L"plugins", L"uninstall.exe", L"install.lst"})
+                                L"plugins", L"uninstall.exe", L"install.lst",
+                                kInstallManifestSpareName})
       EXPECT_FALSE(fileExists(dir + gone)) << utf8(gone);
     EXPECT_EQ(listener.cleanFinished, 1);
     if (c.userDocument) {

@@ -300,6 +300,24 @@ void closeKeepingError(HANDLE h, DWORD error) {
   SetLastError(error);
 }
 
+// Writes all of data at h's position; false, with the system's error, when any write fails or
+// falls short.
+bool writeWhole(HANDLE h, const void* data, size_t size) {
+  const char* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const DWORD chunk = size > (1u << 22) ? (1u << 22) : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!::WriteFile(h, p, chunk, &written, nullptr)) return false;
+    if (written != chunk) {
+      SetLastError(ERROR_DISK_FULL);
+      return false;
+    }
+    p += chunk;
+    size -= chunk;
+  }
+  return true;
+}
+
 }  // namespace
 
 DWORD HeldWay::attributes(const std::wstring& name) const {
@@ -332,6 +350,11 @@ bool HeldWay::removeLinkItself(const std::wstring& name) const {
 }
 
 HANDLE HeldWay::openForWrite(const std::wstring& name, DWORD share, bool keepContent) const {
+  return openItemForWrite(name, share, keepContent, 0);
+}
+
+HANDLE HeldWay::openItemForWrite(const std::wstring& name, DWORD share, bool keepContent,
+                                 ACCESS_MASK extra) const {
   if (!mayReach(held(), name)) return INVALID_HANDLE_VALUE;
   // Twice at most: once as found, once more after a link that turned up at the name was
   // removed; a new file is then made only where nothing stands.
@@ -346,8 +369,8 @@ HANDLE HeldWay::openForWrite(const std::wstring& name, DWORD share, bool keepCon
       return INVALID_HANDLE_VALUE;
     }
     ntfile::Opened file;
-    if (!ntfile::openBelow(heldHandle(), name, GENERIC_WRITE | FILE_READ_ATTRIBUTES, share,
-                           mustBeNew ? FILE_CREATE : FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE,
+    if (!ntfile::openBelow(heldHandle(), name, GENERIC_WRITE | FILE_READ_ATTRIBUTES | extra,
+                           share, mustBeNew ? FILE_CREATE : FILE_OPEN_IF, FILE_NON_DIRECTORY_FILE,
                            nullptr, &file))
       return INVALID_HANDLE_VALUE;
     const DWORD byHandle = handleAttributes(file.handle);
@@ -373,16 +396,30 @@ HANDLE HeldWay::openForWrite(const std::wstring& name, DWORD share, bool keepCon
 bool HeldWay::writeFile(const std::wstring& name, const void* data, size_t size) const {
   HANDLE h = openForWrite(name, 0);
   if (h == INVALID_HANDLE_VALUE) return false;
-  const char* p = static_cast<const char*>(data);
-  bool ok = true;
-  while (ok && size > 0) {
-    const DWORD chunk = size > (1u << 22) ? (1u << 22) : static_cast<DWORD>(size);
-    DWORD written = 0;
-    ok = ::WriteFile(h, p, chunk, &written, nullptr) && written == chunk;
-    p += chunk;
-    size -= chunk;
-  }
+  const bool ok = writeWhole(h, data, size);
   closeKeepingError(h, ok ? 0 : GetLastError());
+  return ok;
+}
+
+bool HeldWay::replaceFile(const std::wstring& name, const std::wstring& spare, const void* data,
+                          size_t size) const {
+  if (!mayReach(held(), name)) return false;
+  // Opened with DELETE so that the very file written is the one renamed (or removed), whatever
+  // stands at the spare name by then.
+  HANDLE h = openItemForWrite(spare, 0, false, DELETE);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  // On disk before it replaces anything: a crash after the rename must not leave a record the
+  // disk never got.
+  bool ok = writeWhole(h, data, size) && FlushFileBuffers(h);
+  // A system that renames by the path the item was opened by would act wherever that path
+  // leads now, hence the check.
+  ok = ok && stillNamedByPath() && ntfile::renameInto(h, heldHandle(), name, true);
+  DWORD error = ok ? 0 : GetLastError();
+  if (!ok) {
+    if (!error) error = ERROR_CANT_ACCESS_FILE;
+    if (stillNamedByPath()) ntfile::markForDeletion(h);
+  }
+  closeKeepingError(h, error);
   return ok;
 }
 

@@ -127,7 +127,8 @@ bool writeInstallManifest(const std::wstring& installDir, const std::vector<std:
                      (createdFolder ? kManifestCreatedLine : kManifestExistingLine) + "\r\n";
   for (const std::wstring& item : items)
     data += toMultiByte(item.c_str(), static_cast<int>(item.size()), CP_UTF8) + "\r\n";
-  return folder.writeFile(kInstallManifestName, data.data(), data.size());
+  return folder.replaceFile(kInstallManifestName, kInstallManifestSpareName, data.data(),
+                            data.size());
 }
 
 void removeListedItems(const std::wstring& installDir, const std::vector<std::wstring>& items,

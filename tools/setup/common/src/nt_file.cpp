@@ -161,7 +161,7 @@ bool markForDeletion(HANDLE h) {
                                         FileDispositionInformation));
 }
 
-bool renameInto(HANDLE item, HANDLE folder, const std::wstring& name) {
+bool renameInto(HANDLE item, HANDLE folder, const std::wstring& name, bool replace) {
   if (const DWORD error = plainNameError(name)) {
     SetLastError(error);
     return false;
@@ -169,7 +169,7 @@ bool renameInto(HANDLE item, HANDLE folder, const std::wstring& name) {
   const size_t bytes = name.size() * sizeof(wchar_t);
   std::vector<char> buffer(sizeof(FILE_RENAME_INFORMATION) + bytes, 0);
   auto* info = reinterpret_cast<FILE_RENAME_INFORMATION*>(buffer.data());
-  info->ReplaceIfExists = FALSE;
+  info->ReplaceIfExists = replace ? TRUE : FALSE;
   info->RootDirectory = folder;
   info->FileNameLength = static_cast<ULONG>(bytes);
   memcpy(info->FileName, name.c_str(), bytes);

@@ -53,7 +53,9 @@ bool listFolder(HANDLE folder, std::vector<Listed>* out);
 
 // Marks the open item for deletion when its last handle closes.
 bool markForDeletion(HANDLE h);
-// Renames the open item to name inside folder, refusing to replace anything there.
-bool renameInto(HANDLE item, HANDLE folder, const std::wstring& name);
+// Renames the open item to name inside folder. Without replace, anything standing at name
+// refuses the rename; with it, a file at name is replaced in the same step (a folder there, or a
+// file someone has open, still refuses it).
+bool renameInto(HANDLE item, HANDLE folder, const std::wstring& name, bool replace = false);
 
 }  // namespace ntfile

@@ -57,6 +57,40 @@ std::wstring SetupLogFile::filePath() const {
   return p;
 }
 
+namespace {
+
+// Every program writing a log takes this lock around "go to the end, write": a handle's own
+// file position is its own, so without it a line lands where that program last wrote, over
+// what another program added since. The locked byte lies far past any log's end, so readers of
+// the log are never kept out.
+class AppendLock {
+ public:
+  explicit AppendLock(HANDLE file) : file_(file) {
+    overlapped_.Offset = 0;
+    overlapped_.OffsetHigh = 0x7FFFFFF0;
+    // Blocks until the program holding it has written its line. Should the file system know no
+    // locks, the line is still added at the end as seen now.
+    held_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &overlapped_) != FALSE;
+  }
+  ~AppendLock() {
+    if (held_) UnlockFileEx(file_, 0, 1, 0, &overlapped_);
+  }
+  AppendLock(const AppendLock&) = delete;
+  AppendLock& operator=(const AppendLock&) = delete;
+
+ private:
+  HANDLE file_;
+  OVERLAPPED overlapped_ = {};
+  bool held_ = false;
+};
+
+bool writeBytes(HANDLE file, const void* data, DWORD size) {
+  DWORD written = 0;
+  return WriteFile(file, data, size, &written, nullptr) && written == size;
+}
+
+}  // namespace
+
 bool SetupLogFile::open() {
   if (opened_) return true;
   // Never truncated or appended to through a link: lines are lost instead. Quiet, since a log
@@ -68,18 +102,19 @@ bool SetupLogFile::open() {
   HeldWay way(userOwnedBase(folder), folder, true);
   HANDLE h = way.openForWrite(name, FILE_SHARE_READ | FILE_SHARE_WRITE, true);
   if (h == INVALID_HANDLE_VALUE) return false;
-  LARGE_INTEGER size = {};
-  if (!GetFileSizeEx(h, &size)) size.QuadPart = 0;
-  if (size.QuadPart > 0 && size.QuadPart <= kSetupLogMaxBytes) {
-    LARGE_INTEGER zero = {};
-    SetFilePointerEx(h, zero, nullptr, FILE_END);
-  } else {
-    LARGE_INTEGER zero = {};
-    SetFilePointerEx(h, zero, nullptr, FILE_BEGIN);
-    SetEndOfFile(h);
-    static const unsigned char bom[2] = {0xFF, 0xFE};
-    DWORD written = 0;
-    WriteFile(h, bom, sizeof bom, &written, nullptr);
+  {
+    // The size rule under the same lock as the lines: a program emptying the log does so
+    // between two whole lines of the others, which then go on after its byte-order mark.
+    AppendLock lock(h);
+    LARGE_INTEGER size = {};
+    if (!GetFileSizeEx(h, &size)) size.QuadPart = 0;
+    if (size.QuadPart <= 0 || size.QuadPart > kSetupLogMaxBytes) {
+      LARGE_INTEGER zero = {};
+      SetFilePointerEx(h, zero, nullptr, FILE_BEGIN);
+      SetEndOfFile(h);
+      static const unsigned char bom[2] = {0xFF, 0xFE};
+      writeBytes(h, bom, sizeof bom);
+    }
   }
   file_ = h;
   opened_ = true;
@@ -100,9 +135,10 @@ void SetupLogFile::writeLine(const std::wstring& text) {
 
   EnterCriticalSection(&lock_);
   if (open()) {
-    DWORD written = 0;
-    WriteFile(file_, line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)), &written,
-              nullptr);
+    AppendLock lock(file_);
+    LARGE_INTEGER zero = {};
+    if (SetFilePointerEx(file_, zero, nullptr, FILE_END))
+      writeBytes(file_, line.data(), static_cast<DWORD>(line.size() * sizeof(wchar_t)));
   }
   LeaveCriticalSection(&lock_);
 }

@@ -75,8 +75,12 @@ void WQFileCleaner::execute() {
   } else {
     terminatePathProcesses(path_, &items);
     printLog(L"Begin delete files, directory is %ls (the product's files only)", path_.c_str());
-    // A file of that name that is not the product's record is the user's.
-    if (installRecordState(path_) == InstallRecord::Product) items.push_back(kInstallManifestName);
+    // A file of that name that is not the product's record is the user's. The record's spare,
+    // left by an installer ended while it replaced the record, goes with the record.
+    if (installRecordState(path_) == InstallRecord::Product) {
+      items.push_back(kInstallManifestName);
+      items.push_back(kInstallManifestSpareName);
+    }
     removeListedItems(path_, items, onFile);
   }
   printLog(L"End delete files.");

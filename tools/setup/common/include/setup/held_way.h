@@ -104,6 +104,12 @@ class HeldWay {
   HANDLE openForWrite(const std::wstring& name, DWORD share, bool keepContent = false) const;
   // Writes data as the whole content of name (openForWrite, then the bytes).
   bool writeFile(const std::wstring& name, const void* data, size_t size) const;
+  // Replaces name by a file holding data, whole or not at all: data is written to spare (a name
+  // the caller keeps for this; a file or link left there goes as writeFile's would), flushed, and
+  // put over name by one rename inside the held folder. On failure name keeps what it held and
+  // the spare written is removed.
+  bool replaceFile(const std::wstring& name, const std::wstring& spare, const void* data,
+                   size_t size) const;
   // Opens the plain file at name for reading, never through a link; INVALID_HANDLE_VALUE when
   // it is none, with GetLastError() set.
   HANDLE openForRead(const std::wstring& name, DWORD share) const;
@@ -136,6 +142,9 @@ class HeldWay {
   bool holdElement(HANDLE above, const std::wstring& name, const std::wstring& path, Make make,
                    SECURITY_ATTRIBUTES* security);
   void stop(int error, const std::wstring& at, DWORD systemError);
+  // openForWrite, with extra access on the handle it opens (DELETE to rename through it).
+  HANDLE openItemForWrite(const std::wstring& name, DWORD share, bool keepContent,
+                          ACCESS_MASK extra) const;
   HANDLE heldHandle() const;
   bool stillNamedByPath() const;
   bool removeLinkItself(const std::wstring& name) const;

@@ -12,6 +12,10 @@
 // whether the installer created the folder: only then is the whole folder the product's to
 // remove. Both start with "?", which no file name can hold.
 constexpr const wchar_t kInstallManifestName[] = L"install.lst";
+// The name a new record is written under before it replaces the old one in one rename, so the
+// record is always either the old one or the new one whole. A file left at it (by an installer
+// ended part way) is the product's: the next write clears it, and an uninstall removes it.
+constexpr const wchar_t kInstallManifestSpareName[] = L"install.lst.new";
 constexpr const char kManifestHeaderLine[] = "?Tandrel install record 1";
 constexpr const char kManifestCreatedLine[] = "?folder=created";
 constexpr const char kManifestExistingLine[] = "?folder=existing";
@@ -29,9 +33,10 @@ InstallRecord installRecordState(const HeldWay& installFolder);
 // true only when the record says the installer created the folder.
 std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
                                               bool* createdFolder = nullptr);
-// Writes the record; false when it could not be written whole, when the folder is reached
-// through a link, or when it holds a file of that name that is not the product's record (it is
-// left as it is).
+// Writes the record, replacing the old one whole or not at all; false when it could not be
+// written whole (the old record then stays as it was), when the folder is reached through a
+// link, or when it holds a file of that name that is not the product's record (it is left as it
+// is).
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder = false);
 

@@ -25,7 +25,8 @@ public:
 
   void setFileName(const std::wstring& name);
   std::wstring filePath() const;
-  // Writes "[yyyy-mm-dd hh:mm:ss] text\r\n"; opens the file on first use.
+  // Adds "[yyyy-mm-dd hh:mm:ss] text\r\n" whole at the file's end, also while other programs
+  // write the same log; opens the file on first use.
   void writeLine(const std::wstring& text);
 
 private:
