@@ -236,8 +236,8 @@ TEST(Acknowledgement, DuplicateSegmentIsAcknowledgedAgainButDeliveredOnce) {
 }
 
 // What a block about to be let go still sends: the acknowledgements it owes, in one datagram,
-// and none of its own data, resends or window commands, although a resend and a window-size
-// answer are both due; a second call owes nothing.
+// and none of its own data, resends or window commands, although a new message, a resend and a
+// window-size answer are all due; a second call owes nothing.
 TEST(Acknowledgement, FlushAcksSendsTheOwedAcksAndNothingElse) {
   Block a(4), b(4);
   ikcp_update(a.k, 100);
@@ -258,6 +258,8 @@ TEST(Acknowledgement, FlushAcksSendsTheOwedAcksAndNothingElse) {
   feed_all(a, b);
   const std::string ask = header(4, IKCP_CMD_WASK, 0);
   ASSERT_EQ(ikcp_input(b.k, ask.data(), static_cast<int>(ask.size())), 0);
+  // And a message of b's own, queued but never sent.
+  ASSERT_EQ(ikcp_send(b.k, "new", 3), 0);
 
   ikcp_flush_acks(b.k);
   ASSERT_EQ(b.cap.out.size(), 1u);
@@ -273,10 +275,15 @@ TEST(Acknowledgement, FlushAcksSendsTheOwedAcksAndNothingElse) {
   feed_all(b, a);
   EXPECT_EQ(ikcp_waitsnd(a.k), 0);
 
-  // What was held back is still owed: the next full flush sends the resend and the answer.
+  // What was held back is still owed: the next full flush sends the answer, the resend and the
+  // new message.
   b.cap.out.clear();
   ikcp_flush(b.k);
-  EXPECT_EQ(commands(b.segments()), (std::vector<int>{IKCP_CMD_WINS, IKCP_CMD_PUSH}));
+  segs = b.segments();
+  ASSERT_EQ(commands(segs), (std::vector<int>{IKCP_CMD_WINS, IKCP_CMD_PUSH, IKCP_CMD_PUSH}));
+  EXPECT_EQ(segs[1].sn, 0u);
+  EXPECT_EQ(segs[2].sn, 1u);
+  EXPECT_EQ(segs[2].len, 3u);
 }
 
 TEST(Retransmission, SkippedSegmentIsResentAfterTwoLaterAcksBeforeItsTimeout) {

@@ -61,10 +61,12 @@ inline std::string data_segment(uint32_t conv, uint32_t sn, const std::string& p
   return h + payload;
 }
 
-// An acknowledgement of sequence number sn echoing the timestamp ts, alone in its datagram.
-inline std::string ack_segment(uint32_t conv, uint32_t sn, uint32_t ts) {
+// An acknowledgement of sequence number sn echoing the timestamp ts, alone in its datagram; its
+// una says that everything below it has arrived too.
+inline std::string ack_segment(uint32_t conv, uint32_t sn, uint32_t ts, uint32_t una = 0) {
   std::string h = segment_header(conv, 82, 0, sn);
   std::memcpy(&h[8], &ts, 4);
+  std::memcpy(&h[16], &una, 4);
   return h;
 }
 

@@ -57,8 +57,10 @@ TEST_P(EndInReport, AcknowledgesTheFramesBehindTheReportedAcknowledgement) {
   ASSERT_TRUE(eventually([&] { return peer.messages.load() == 2 && peer.unacked.load() == 0; }));
   // The first sample, sent by hand: its timestamp from long ago makes sure it is not zero, as
   // a sample within one tick of the server's clock would be, which would leave the next one
-  // the first again.
-  deliver(peer, {ack_segment(conv, 0, long_ago)});
+  // the first again. Its una takes both answers off the server's hands: a resend of the second
+  // on its timeout, however late the rest of the test runs, would have the peer acknowledge it
+  // in a datagram of its own.
+  deliver(peer, {ack_segment(conv, 0, long_ago, 2)});
   ASSERT_FALSE(ended.load());
 
   // One datagram: the acknowledgements of both answers, the first of them reported, then two
