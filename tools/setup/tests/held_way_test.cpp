@@ -244,8 +244,9 @@ TEST(HeldWay, ItemStepsActOnTheFolderHeldAfterItsNameWasSwappedForALink) {
   }
 }
 
-// A folder made new is held by the create that made it: a name that stands already is refused
-// whatever stands there, and the folder gets the descriptor it was given.
+// A folder made new is made by a create that fails where anything stands, and held: a name
+// that stands already is refused whatever stands there, and the folder gets the descriptor it
+// was given.
 TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
   const std::wstring dir = scratchFolder(L"held_new");
   HeldWay way(dir, dir, false);

@@ -252,7 +252,8 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
   } else if (!isFolderAttributes(byHandle)) {
     stop(kHeldWayOpenFailed, path, byHandle == INVALID_FILE_ATTRIBUTES ? code : 0);
   } else if (!isFolderAttributes(listed)) {
-    // The name no longer shows the folder held: moved away by something that ignores sharing.
+    // The name no longer shows the folder held: a new folder moved away before its hold (its
+    // maker shares deletion), or a held one moved by something that ignores sharing.
     stop(kHeldWayOpenFailed, path, GetLastError());
   } else if (maker != INVALID_HANDLE_VALUE && !standsAt(above, name, opened.handle)) {
     // Moved away, and something else put at its name, before it was held.

@@ -7,13 +7,14 @@
 // folder it is asked for, each one by name relative to the handle of the one above, without
 // following a link, and holds each open without delete sharing until the HeldWay goes. A link
 // on the way is never followed and never removed (it may be the user's own junction): the way
-// is not held and the caller skips its step. A folder the way makes on its way is made by one
-// create relative to the folder above, and the handle that made it is its hold: there is no
-// moment at which its name leads anywhere else. The folder a NewFolder way makes is made with
-// delete sharing and held by a second handle opened through the maker's, never by its name;
-// should that hold be refused (someone opened the new folder to delete or rename it first) or
-// its checks fail (among them that its name still leads to it), it is removed through the
-// maker's handle rather than left behind.
+// is not held and the caller skips its step. A folder the way makes on its way (any but the one
+// a NewFolder way makes) is made by one create relative to the folder above, and the handle
+// that made it is its hold: there is no moment at which its name leads anywhere else. The
+// folder a NewFolder way makes is made with delete sharing and held by a second handle opened
+// through the maker's, never by its name; until that hold, anyone may open it to delete or
+// rename it. Should the hold be refused (someone opened the new folder to delete or rename it
+// first) or its checks fail (among them that its name still leads to it), it is removed through
+// the maker's handle rather than left behind.
 //
 // Every item step (create, overwrite, read, delete, rename, list) names the item relative to
 // the held folder's handle, so it acts inside the folder held even if its path now leads
@@ -70,8 +71,9 @@ class HeldWay {
   // it, holds the rest of the way.
   HeldWay(const HeldWay& parent, const std::wstring& relative, bool create);
   // Makes the folder name new inside parent's folder with security's descriptor (null: the
-  // inherited one) and holds it by the handle that made it; kHeldWayExists when anything
-  // stands at name already.
+  // inherited one) and holds it by a second handle opened through the one that made it;
+  // kHeldWayExists when anything stands at name already, kHeldWayOpenFailed (and the folder
+  // removed again) when the hold is refused or name no longer leads to the folder made.
   struct NewFolder {
     SECURITY_ATTRIBUTES* security;
   };
