@@ -359,26 +359,31 @@ TEST(HeldWay, GoneOnlyWhenTheSystemSaysSoAndRefusalsNameTheError) {
 
 // A name that would leave the held folder, or that the system's counted strings cannot carry
 // (an install record's line may be megabytes long), is refused by every step with a name error
-// before the system is handed anything, and nothing in the folder changes.
+// before the system is handed anything, and nothing in the folder changes. A way below the
+// folder refuses the first kind as leaving it and ends at the second with the name error, so
+// that its log line says why.
 TEST(HeldWay, EveryStepRefusesANameThatIsNoPlainNameWithANameError) {
   const std::wstring dir = scratchFolder(L"held_names");
   HeldWay way(dir, dir, false);
   ASSERT_TRUE(way.held());
   ASSERT_TRUE(writeAll(dir + L"kept.txt", "kept"));
+  ASSERT_TRUE(CreateDirectoryW((dir + L"inner").c_str(), nullptr));
   struct {
     const char* label;
     std::wstring name;
     DWORD error;
+    int wayError;
+    DWORD waySystemError;
   } names[] = {
-      {"empty", L"", ERROR_INVALID_NAME},
-      {"dot dot", L"..", ERROR_INVALID_NAME},
-      {"separator", L"a\\b", ERROR_INVALID_NAME},
-      {"wildcard", L"*.txt", ERROR_INVALID_NAME},
-      {"stream", L"kept.txt:s", ERROR_INVALID_NAME},
+      {"empty", L"", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"dot dot", L"..", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"separator", L"a\\b", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"wildcard", L"*.txt", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"stream", L"kept.txt:s", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
       {"longer than a counted string holds", std::wstring(40000, L'n'),
-       ERROR_FILENAME_EXCED_RANGE},
+       ERROR_FILENAME_EXCED_RANGE, kHeldWayOpenFailed, ERROR_FILENAME_EXCED_RANGE},
       {"one past the longest", std::wstring(kLongestItemName + 1, L'n'),
-       ERROR_FILENAME_EXCED_RANGE},
+       ERROR_FILENAME_EXCED_RANGE, kHeldWayOpenFailed, ERROR_FILENAME_EXCED_RANGE},
   };
   std::string data;
   struct {
@@ -407,15 +412,27 @@ TEST(HeldWay, EveryStepRefusesANameThatIsNoPlainNameWithANameError) {
       EXPECT_FALSE(step.run(n.name)) << step.step;
       EXPECT_EQ(GetLastError(), n.error) << step.step;
     }
-    EXPECT_EQ(HeldWay(way, n.name, HeldWay::NewFolder{nullptr}).error(), kHeldWayOutsideBase);
-    // A way below the held folder may pass through several names; each is such a name.
+    const HeldWay made(way, n.name, HeldWay::NewFolder{nullptr});
+    EXPECT_EQ(made.error(), n.wayError) << "new folder";
+    EXPECT_EQ(made.systemError(), n.waySystemError) << "new folder";
+    // A way below the held folder may pass through several names; each is such a name, the
+    // first or one further down.
     if (n.name.find(L'\\') != std::wstring::npos) continue;
-    for (bool create : {false, true})
-      EXPECT_EQ(HeldWay(way, n.name, create).error(), kHeldWayOutsideBase);
+    for (const std::wstring& above : {std::wstring(), std::wstring(L"inner\\")}) {
+      for (bool create : {false, true}) {
+        const HeldWay below(way, above + n.name, create);
+        EXPECT_EQ(below.error(), n.wayError) << utf8(above) << " create " << create;
+        EXPECT_EQ(below.systemError(), n.waySystemError) << utf8(above) << " create " << create;
+      }
+    }
   }
-  const std::vector<HeldWay::Entry> left = way.list();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].name, L"kept.txt");
+  std::vector<std::wstring> left;
+  for (const HeldWay::Entry& entry : way.list()) left.push_back(entry.name);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::wstring>{L"inner", L"kept.txt"}));
+  const HeldWay inner(way, L"inner", false);
+  ASSERT_TRUE(inner.held());
+  EXPECT_TRUE(inner.list().empty());
   EXPECT_EQ(readAll(dir + L"kept.txt"), "kept");
 }
 

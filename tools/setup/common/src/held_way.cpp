@@ -156,10 +156,7 @@ HeldWay::HeldWay(const HeldWay& parent, const std::wstring& name, const NewFolde
     return;
   }
   // One name only: the folder made new is the held one itself.
-  if (!ntfile::isPlainName(name)) {
-    stop(kHeldWayOutsideBase, folder_, 0);
-    return;
-  }
+  if (refusesName(name, folder_)) return;
   holdBelow(parent.folder_, name, kMakeNew, made.security, parent.heldHandle());
 }
 
@@ -170,11 +167,7 @@ bool HeldWay::holdBelow(const std::wstring& above, const std::wstring& relative,
     if (end == std::wstring::npos) end = relative.size();
     const std::wstring element = relative.substr(s, end - s);
     const std::wstring path = above + relative.substr(0, end);
-    // "." and ".." would step out of the held folders; an empty part means "\\".
-    if (!ntfile::isPlainName(element)) {
-      stop(kHeldWayOutsideBase, path, 0);
-      return false;
-    }
+    if (refusesName(element, path)) return false;
     // Only the held folder itself is made new; the folders above it are made when missing.
     const bool last = end == relative.size();
     const Make step = make == kMakeNew && !last ? kOpenOrMake : make;
@@ -183,6 +176,17 @@ bool HeldWay::holdBelow(const std::wstring& above, const std::wstring& relative,
       return false;
     s = end + 1;
   }
+  return true;
+}
+
+bool HeldWay::refusesName(const std::wstring& name, const std::wstring& path) {
+  const DWORD error = ntfile::plainNameError(name);
+  if (!error) return false;
+  // A name too long for the system's counted strings names no folder anywhere: the way ends
+  // with the system's name error, as an item step does. Any other is refused as a way out of
+  // the held folders: "." and ".." step out of them, an empty part means "\\".
+  if (error == ERROR_FILENAME_EXCED_RANGE) stop(kHeldWayOpenFailed, path, error);
+  else stop(kHeldWayOutsideBase, path, 0);
   return true;
 }
 

@@ -138,6 +138,8 @@ class HeldWay {
   bool holdElement(HANDLE above, const std::wstring& name, const std::wstring& path, Make make,
                    SECURITY_ATTRIBUTES* security);
   void stop(int error, const std::wstring& at, DWORD systemError);
+  // Stops the way at path when name is no plain name (ntfile::plainNameError).
+  bool refusesName(const std::wstring& name, const std::wstring& path);
   HANDLE heldHandle() const;
   bool stillNamedByPath() const;
   bool removeLinkItself(const std::wstring& name) const;
