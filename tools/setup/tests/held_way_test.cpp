@@ -281,12 +281,14 @@ TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
   EXPECT_FALSE(HeldWay(dir, dir + L"fresh\\deeper", true).created());
 }
 
-// Stands for someone who opens a folder the moment it is made, to delete or rename it.
+// Stands for someone who opens a folder the moment it is made, to delete or rename it, sharing
+// what g_intruderShares says.
 HANDLE g_intruder = INVALID_HANDLE_VALUE;
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+DWORD g_intruderShares = kShareAll;
 void openForDeletion(const std::wstring& path) {
-  g_intruder = CreateFileW(path.c_str(), DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  g_intruder = CreateFileW(path.c_str(), DELETE, g_intruderShares, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // A folder made new that someone opens for deletion before the way holds it is not held, and
@@ -306,6 +308,48 @@ TEST(HeldWay, ANewFolderOpenedForDeletionBeforeItIsHeldIsRefusedAndRemoved) {
   EXPECT_FALSE(fileExists(dir + L"made")) << "the folder it made was left behind";
   // With nobody in the way, the same folder is made and held.
   EXPECT_TRUE(HeldWay(way, L"made", HeldWay::NewFolder{nullptr}).held());
+}
+
+// The lines of this process's log that hold text.
+std::vector<std::wstring> logLinesWith(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  const std::wstring log = processLog();
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find(L"\r\n", at);
+    if (end == std::wstring::npos) end = log.size();
+    const std::wstring line = log.substr(at, end - at);
+    if (line.find(text) != std::wstring::npos) lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+// One that someone holds open for deletion without sharing deletion cannot be removed through
+// the handle that made it either: it stays, and one log line names it with the system's error.
+TEST(HeldWay, ANewFolderThatCannotBeRemovedAfterARefusedHoldIsNamedInTheLog) {
+  // A log of its own, begun afresh: the tests beside it write theirs at the same time.
+  setLogFileName(L"held_new_left_behind.log");
+  DeleteFileW(SetupLogFile::instance().filePath().c_str());
+  const std::wstring dir = scratchFolder(L"held_new_left_behind");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  g_intruderShares = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  setNewFolderMadeHook(&openForDeletion);
+  HeldWay made(way, L"made", HeldWay::NewFolder{nullptr});
+  setNewFolderMadeHook(nullptr);
+  g_intruderShares = kShareAll;
+  ASSERT_NE(g_intruder, INVALID_HANDLE_VALUE) << "no new folder at its path to open";
+  EXPECT_FALSE(made.held());
+  EXPECT_EQ(made.error(), kHeldWayOpenFailed);
+  EXPECT_EQ(made.systemError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(g_intruder);
+  EXPECT_TRUE(fileExists(dir + L"made"));
+  const std::vector<std::wstring> lines = logLinesWith(dir + L"made");
+  ASSERT_EQ(lines.size(), 1u) << "the log does not name the folder left behind once";
+  EXPECT_NE(lines[0].find(L"left behind (system error " +
+                          std::to_wstring(ERROR_SHARING_VIOLATION) + L")"),
+            std::wstring::npos)
+      << utf8(lines[0]);
 }
 
 // A read that cannot take the whole file fails instead of handing back a part of it.

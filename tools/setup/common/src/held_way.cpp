@@ -28,14 +28,26 @@ bool sameObject(HANDLE a, HANDLE b) {
 
 // Removes an empty folder this way made through the handle that made it, which is then closed.
 // What stands at its name is never looked at: the folder may have been moved away from it.
-void removeMadeFolder(HANDLE maker) {
+// False, with the system's error code, when it cannot be opened for deletion (someone holds it
+// open without delete sharing) or marked for it.
+bool removeMadeFolder(HANDLE maker) {
   ntfile::Opened item;
-  if (ntfile::openBelow(maker, std::wstring(), DELETE, kShareAll, FILE_OPEN, FILE_DIRECTORY_FILE,
-                        nullptr, &item)) {
-    ntfile::markForDeletion(item.handle);
-    CloseHandle(item.handle);
-  }
+  bool marked = ntfile::openBelow(maker, std::wstring(), DELETE, kShareAll, FILE_OPEN,
+                                  FILE_DIRECTORY_FILE, nullptr, &item);
+  if (marked) marked = ntfile::markForDeletion(item.handle);
+  const DWORD error = marked ? 0 : GetLastError();
+  if (item.handle != INVALID_HANDLE_VALUE) CloseHandle(item.handle);
   CloseHandle(maker);
+  SetLastError(error);
+  return marked;
+}
+
+// A new folder that failed its hold or its checks goes; one that cannot stays where nothing of
+// this program holds it, so the log names it.
+void dropMadeFolder(HANDLE maker, const std::wstring& path) {
+  if (removeMadeFolder(maker)) return;
+  printLog(L"Removing the new folder %ls failed, it is left behind (system error %lu).",
+           path.c_str(), GetLastError());
 }
 
 // Whether name inside above leads to the folder held. Both are entries of one folder, so their
@@ -241,7 +253,7 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
                            FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN, FILE_DIRECTORY_FILE,
                            nullptr, &hold)) {
       stop(kHeldWayOpenFailed, path, GetLastError());
-      removeMadeFolder(maker);
+      dropMadeFolder(maker, path);
       return false;
     }
     opened.handle = hold.handle;
@@ -265,7 +277,7 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
   }
   if (error_ != kHeldWayOk) {
     CloseHandle(opened.handle);
-    if (maker != INVALID_HANDLE_VALUE) removeMadeFolder(maker);
+    if (maker != INVALID_HANDLE_VALUE) dropMadeFolder(maker, path);
     return false;
   }
   if (maker != INVALID_HANDLE_VALUE) CloseHandle(maker);

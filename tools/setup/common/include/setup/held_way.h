@@ -14,7 +14,8 @@
 // through the maker's, never by its name; until that hold, anyone may open it to delete or
 // rename it. Should the hold be refused (someone opened the new folder to delete or rename it
 // first) or its checks fail (among them that its name still leads to it), it is removed through
-// the maker's handle rather than left behind.
+// the maker's handle rather than left behind; should that removal fail too (someone holds it
+// open without delete sharing), it stays and one log line names it.
 //
 // Every item step (create, overwrite, read, delete, rename, list) names the item relative to
 // the held folder's handle, so it acts inside the folder held even if its path now leads
@@ -44,7 +45,8 @@
 // system cannot remove a link as itself (its handles follow the link), the item is left alone
 // and the step fails (ERROR_CANT_ACCESS_FILE).
 //
-// Quiet but for heldFor: the setup log itself is written through a HeldWay.
+// Quiet but for heldFor and the line on a new folder left behind: the setup log itself is
+// written through a HeldWay (never a NewFolder one).
 #pragma once
 #include <windows.h>
 
