@@ -352,6 +352,51 @@ TEST(HeldWay, ANewFolderThatCannotBeRemovedAfterARefusedHoldIsNamedInTheLog) {
       << utf8(lines[0]);
 }
 
+// Stands for someone who moves a folder away the moment it is made (its maker shares deletion)
+// and puts a folder of their own at its name, holding g_theirFile unless that is empty.
+bool g_replaced = false;
+std::wstring g_theirFile;
+void putAnotherFolderAtItsName(const std::wstring& path) {
+  g_replaced = MoveFileW(path.c_str(), (path + L"_moved").c_str()) &&
+               CreateDirectoryW(path.c_str(), nullptr) &&
+               (g_theirFile.empty() || writeAll(path + L"\\" + g_theirFile, "theirs"));
+}
+
+// A folder made new whose name leads to another folder by the time it is held is not held, and
+// the folder at its name is left as it is, empty (where a removal by name would take it) or not.
+// The moved folder is removed through the handle that made it where the system deletes what a
+// handle holds; this Wine deletes through a handle by the path it was opened by, which leads
+// elsewhere once the folder moved, so that removal cannot be seen here and is not asked.
+TEST(HeldWay, ANewFolderMovedAwayBeforeItIsHeldIsRefusedAndTheFolderAtItsNameStays) {
+  int row = 0;
+  for (const wchar_t* theirFile : {L"mine.txt", L""}) {
+    SCOPED_TRACE(utf8(theirFile));
+    const std::wstring dir = scratchFolder(L"held_new_replaced_" + std::to_wstring(row++));
+    HeldWay way(dir, dir, false);
+    ASSERT_TRUE(way.held());
+    g_replaced = false;
+    g_theirFile = theirFile;
+    setNewFolderMadeHook(&putAnotherFolderAtItsName);
+    HeldWay made(way, L"made", HeldWay::NewFolder{nullptr});
+    setNewFolderMadeHook(nullptr);
+    ASSERT_TRUE(g_replaced) << "the new folder could not be moved away and replaced";
+    EXPECT_FALSE(made.held());
+    EXPECT_EQ(made.error(), kHeldWayOpenFailed);
+    EXPECT_EQ(made.systemError(), static_cast<DWORD>(ERROR_CANT_ACCESS_FILE));
+    EXPECT_FALSE(made.writeFile(L"x.txt", "x", 1));
+    const HeldWay standing(way, L"made", false);
+    ASSERT_TRUE(standing.held()) << "the folder at its name is gone";
+    std::vector<std::wstring> inside;
+    for (const HeldWay::Entry& entry : standing.list()) inside.push_back(entry.name);
+    if (g_theirFile.empty()) {
+      EXPECT_TRUE(inside.empty());
+    } else {
+      EXPECT_EQ(inside, std::vector<std::wstring>{g_theirFile});
+      EXPECT_EQ(readAll(dir + L"made\\" + g_theirFile), "theirs");
+    }
+  }
+}
+
 // A read that cannot take the whole file fails instead of handing back a part of it.
 TEST(HeldWay, ReadFailsUnlessItTakesTheWholeFile) {
   const std::wstring dir = scratchFolder(L"held_read");
