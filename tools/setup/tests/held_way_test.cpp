@@ -244,8 +244,9 @@ TEST(HeldWay, ItemStepsActOnTheFolderHeldAfterItsNameWasSwappedForALink) {
   }
 }
 
-// A folder made new is held by the create that made it: a name that stands already is refused
-// whatever stands there, and the folder gets the descriptor it was given.
+// A folder made new is made by a create that fails where anything stands, and held: a name
+// that stands already is refused whatever stands there, and the folder gets the descriptor it
+// was given.
 TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
   const std::wstring dir = scratchFolder(L"held_new");
   HeldWay way(dir, dir, false);
@@ -280,12 +281,14 @@ TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
   EXPECT_FALSE(HeldWay(dir, dir + L"fresh\\deeper", true).created());
 }
 
-// Stands for someone who opens a folder the moment it is made, to delete or rename it.
+// Stands for someone who opens a folder the moment it is made, to delete or rename it, sharing
+// what g_intruderShares says.
 HANDLE g_intruder = INVALID_HANDLE_VALUE;
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+DWORD g_intruderShares = kShareAll;
 void openForDeletion(const std::wstring& path) {
-  g_intruder = CreateFileW(path.c_str(), DELETE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  g_intruder = CreateFileW(path.c_str(), DELETE, g_intruderShares, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 // A folder made new that someone opens for deletion before the way holds it is not held, and
@@ -305,6 +308,93 @@ TEST(HeldWay, ANewFolderOpenedForDeletionBeforeItIsHeldIsRefusedAndRemoved) {
   EXPECT_FALSE(fileExists(dir + L"made")) << "the folder it made was left behind";
   // With nobody in the way, the same folder is made and held.
   EXPECT_TRUE(HeldWay(way, L"made", HeldWay::NewFolder{nullptr}).held());
+}
+
+// The lines of this process's log that hold text.
+std::vector<std::wstring> logLinesWith(const std::wstring& text) {
+  std::vector<std::wstring> lines;
+  const std::wstring log = processLog();
+  for (size_t at = 0; at < log.size();) {
+    size_t end = log.find(L"\r\n", at);
+    if (end == std::wstring::npos) end = log.size();
+    const std::wstring line = log.substr(at, end - at);
+    if (line.find(text) != std::wstring::npos) lines.push_back(line);
+    at = end + 2;
+  }
+  return lines;
+}
+
+// One that someone holds open for deletion without sharing deletion cannot be removed through
+// the handle that made it either: it stays, and one log line names it with the system's error.
+TEST(HeldWay, ANewFolderThatCannotBeRemovedAfterARefusedHoldIsNamedInTheLog) {
+  // A log of its own, begun afresh: the tests beside it write theirs at the same time.
+  setLogFileName(L"held_new_left_behind.log");
+  DeleteFileW(SetupLogFile::instance().filePath().c_str());
+  const std::wstring dir = scratchFolder(L"held_new_left_behind");
+  HeldWay way(dir, dir, false);
+  ASSERT_TRUE(way.held());
+  g_intruderShares = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  setNewFolderMadeHook(&openForDeletion);
+  HeldWay made(way, L"made", HeldWay::NewFolder{nullptr});
+  setNewFolderMadeHook(nullptr);
+  g_intruderShares = kShareAll;
+  ASSERT_NE(g_intruder, INVALID_HANDLE_VALUE) << "no new folder at its path to open";
+  EXPECT_FALSE(made.held());
+  EXPECT_EQ(made.error(), kHeldWayOpenFailed);
+  EXPECT_EQ(made.systemError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  CloseHandle(g_intruder);
+  EXPECT_TRUE(fileExists(dir + L"made"));
+  const std::vector<std::wstring> lines = logLinesWith(dir + L"made");
+  ASSERT_EQ(lines.size(), 1u) << "the log does not name the folder left behind once";
+  EXPECT_NE(lines[0].find(L"left behind (system error " +
+                          std::to_wstring(ERROR_SHARING_VIOLATION) + L")"),
+            std::wstring::npos)
+      << utf8(lines[0]);
+}
+
+// Stands for someone who moves a folder away the moment it is made (its maker shares deletion)
+// and puts a folder of their own at its name, holding g_theirFile unless that is empty.
+bool g_replaced = false;
+std::wstring g_theirFile;
+void putAnotherFolderAtItsName(const std::wstring& path) {
+  g_replaced = MoveFileW(path.c_str(), (path + L"_moved").c_str()) &&
+               CreateDirectoryW(path.c_str(), nullptr) &&
+               (g_theirFile.empty() || writeAll(path + L"\\" + g_theirFile, "theirs"));
+}
+
+// A folder made new whose name leads to another folder by the time it is held is not held, and
+// the folder at its name is left as it is, empty (where a removal by name would take it) or not.
+// The moved folder is removed through the handle that made it where the system deletes what a
+// handle holds; this Wine deletes through a handle by the path it was opened by, which leads
+// elsewhere once the folder moved, so that removal cannot be seen here and is not asked.
+TEST(HeldWay, ANewFolderMovedAwayBeforeItIsHeldIsRefusedAndTheFolderAtItsNameStays) {
+  int row = 0;
+  for (const wchar_t* theirFile : {L"mine.txt", L""}) {
+    SCOPED_TRACE(utf8(theirFile));
+    const std::wstring dir = scratchFolder(L"held_new_replaced_" + std::to_wstring(row++));
+    HeldWay way(dir, dir, false);
+    ASSERT_TRUE(way.held());
+    g_replaced = false;
+    g_theirFile = theirFile;
+    setNewFolderMadeHook(&putAnotherFolderAtItsName);
+    HeldWay made(way, L"made", HeldWay::NewFolder{nullptr});
+    setNewFolderMadeHook(nullptr);
+    ASSERT_TRUE(g_replaced) << "the new folder could not be moved away and replaced";
+    EXPECT_FALSE(made.held());
+    EXPECT_EQ(made.error(), kHeldWayOpenFailed);
+    EXPECT_EQ(made.systemError(), static_cast<DWORD>(ERROR_CANT_ACCESS_FILE));
+    EXPECT_FALSE(made.writeFile(L"x.txt", "x", 1));
+    const HeldWay standing(way, L"made", false);
+    ASSERT_TRUE(standing.held()) << "the folder at its name is gone";
+    std::vector<std::wstring> inside;
+    for (const HeldWay::Entry& entry : standing.list()) inside.push_back(entry.name);
+    if (g_theirFile.empty()) {
+      EXPECT_TRUE(inside.empty());
+    } else {
+      EXPECT_EQ(inside, std::vector<std::wstring>{g_theirFile});
+      EXPECT_EQ(readAll(dir + L"made\\" + g_theirFile), "theirs");
+    }
+  }
 }
 
 // A read that cannot take the whole file fails instead of handing back a part of it.
@@ -358,26 +448,31 @@ TEST(HeldWay, GoneOnlyWhenTheSystemSaysSoAndRefusalsNameTheError) {
 
 // A name that would leave the held folder, or that the system's counted strings cannot carry
 // (an install record's line may be megabytes long), is refused by every step with a name error
-// before the system is handed anything, and nothing in the folder changes.
+// before the system is handed anything, and nothing in the folder changes. A way below the
+// folder refuses the first kind as leaving it and ends at the second with the name error, so
+// that its log line says why.
 TEST(HeldWay, EveryStepRefusesANameThatIsNoPlainNameWithANameError) {
   const std::wstring dir = scratchFolder(L"held_names");
   HeldWay way(dir, dir, false);
   ASSERT_TRUE(way.held());
   ASSERT_TRUE(writeAll(dir + L"kept.txt", "kept"));
+  ASSERT_TRUE(CreateDirectoryW((dir + L"inner").c_str(), nullptr));
   struct {
     const char* label;
     std::wstring name;
     DWORD error;
+    int wayError;
+    DWORD waySystemError;
   } names[] = {
-      {"empty", L"", ERROR_INVALID_NAME},
-      {"dot dot", L"..", ERROR_INVALID_NAME},
-      {"separator", L"a\\b", ERROR_INVALID_NAME},
-      {"wildcard", L"*.txt", ERROR_INVALID_NAME},
-      {"stream", L"kept.txt:s", ERROR_INVALID_NAME},
+      {"empty", L"", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"dot dot", L"..", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"separator", L"a\\b", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"wildcard", L"*.txt", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
+      {"stream", L"kept.txt:s", ERROR_INVALID_NAME, kHeldWayOutsideBase, 0},
       {"longer than a counted string holds", std::wstring(40000, L'n'),
-       ERROR_FILENAME_EXCED_RANGE},
+       ERROR_FILENAME_EXCED_RANGE, kHeldWayOpenFailed, ERROR_FILENAME_EXCED_RANGE},
       {"one past the longest", std::wstring(kLongestItemName + 1, L'n'),
-       ERROR_FILENAME_EXCED_RANGE},
+       ERROR_FILENAME_EXCED_RANGE, kHeldWayOpenFailed, ERROR_FILENAME_EXCED_RANGE},
   };
   std::string data;
   struct {
@@ -406,15 +501,27 @@ TEST(HeldWay, EveryStepRefusesANameThatIsNoPlainNameWithANameError) {
       EXPECT_FALSE(step.run(n.name)) << step.step;
       EXPECT_EQ(GetLastError(), n.error) << step.step;
     }
-    EXPECT_EQ(HeldWay(way, n.name, HeldWay::NewFolder{nullptr}).error(), kHeldWayOutsideBase);
-    // A way below the held folder may pass through several names; each is such a name.
+    const HeldWay made(way, n.name, HeldWay::NewFolder{nullptr});
+    EXPECT_EQ(made.error(), n.wayError) << "new folder";
+    EXPECT_EQ(made.systemError(), n.waySystemError) << "new folder";
+    // A way below the held folder may pass through several names; each is such a name, the
+    // first or one further down.
     if (n.name.find(L'\\') != std::wstring::npos) continue;
-    for (bool create : {false, true})
-      EXPECT_EQ(HeldWay(way, n.name, create).error(), kHeldWayOutsideBase);
+    for (const std::wstring& above : {std::wstring(), std::wstring(L"inner\\")}) {
+      for (bool create : {false, true}) {
+        const HeldWay below(way, above + n.name, create);
+        EXPECT_EQ(below.error(), n.wayError) << utf8(above) << " create " << create;
+        EXPECT_EQ(below.systemError(), n.waySystemError) << utf8(above) << " create " << create;
+      }
+    }
   }
-  const std::vector<HeldWay::Entry> left = way.list();
-  ASSERT_EQ(left.size(), 1u);
-  EXPECT_EQ(left[0].name, L"kept.txt");
+  std::vector<std::wstring> left;
+  for (const HeldWay::Entry& entry : way.list()) left.push_back(entry.name);
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::wstring>{L"inner", L"kept.txt"}));
+  const HeldWay inner(way, L"inner", false);
+  ASSERT_TRUE(inner.held());
+  EXPECT_TRUE(inner.list().empty());
   EXPECT_EQ(readAll(dir + L"kept.txt"), "kept");
 }
 

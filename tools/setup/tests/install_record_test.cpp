@@ -186,6 +186,13 @@ TEST(InstallRecord, ANewRecordReplacesTheOldOneWholeOrLeavesItByteForByte) {
   }
 }
 
+// A folder name too long for the system names no folder: nothing of anyone's stands there, so
+// an install may be offered the folder and then fails where it makes it.
+TEST(InstallRecord, AFolderNameTooLongForTheSystemHoldsNoRecord) {
+  const std::wstring install = scratchFolder(L"record_long_name") + std::wstring(40000, L'n');
+  EXPECT_EQ(installRecordState(install), InstallRecord::None);
+}
+
 TEST(InstallRecord, ALineTooLongToNameAnItemChangesNothingInTheRemoval) {
   // A log of its own: the tests beside it write theirs at the same time.
   setLogFileName(L"record_long_line.log");

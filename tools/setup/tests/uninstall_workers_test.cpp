@@ -185,6 +185,48 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
   }
 }
 
+// A record's lines are the user's to write where the user had the folder. A line that names no
+// item below the folder (a way out of it, a drive path) is passed over by the removal, and the
+// check of what stays passes over it as well: with every product file gone the uninstall is
+// complete, though the file such a line leads to is there, and no line of the log says it stays.
+TEST(UninstallCleaner, RecordLinesThatLeaveTheFolderAreNeitherRemovedNorCountedAsStaying) {
+  // A log of its own, begun afresh: the tests beside it write theirs at the same time.
+  setLogFileName(L"clean_record_escapes.log");
+  DeleteFileW(SetupLogFile::instance().filePath().c_str());
+  const std::wstring outside = scratchFolder(L"record_escapes_outside");
+  ASSERT_TRUE(writeAll(outside + L"kept.txt", "kept"));
+  const std::wstring dir = scratchFolder(L"record_escapes");
+  // Both scratch folders lie in one folder: the way from one to the other is "..\<name>\".
+  const std::wstring besideName = outside.substr(outside.rfind(L'\\', outside.size() - 2) + 1);
+  const std::wstring outsideFile = besideName + L"kept.txt";
+  ASSERT_EQ(readAll(dir + L"..\\" + outsideFile), "kept") << "fixture: no way out to the file";
+  ASSERT_TRUE(ensureDirectory(dir + L"plugins"));
+  for (const wchar_t* name : {L"Tandrel.exe", L"plugins\\voice.dll"})
+    ASSERT_TRUE(writeAll(dir + name, "p"));
+  const std::vector<std::wstring> escapes = {
+      L"..\\" + outsideFile,
+      L"plugins\\..\\..\\" + outsideFile,
+      L"../" + outsideFile,
+      outside + L"kept.txt",
+      outside.substr(2) + L"kept.txt",
+  };
+  std::string body = "?folder=existing\r\nTandrel.exe\r\nplugins\\voice.dll\r\nplugins\\\r\n";
+  for (const std::wstring& line : escapes) body += utf8(line) + "\r\n";
+  ASSERT_TRUE(writeAll(dir + kInstallManifestName, recordText(body)));
+  WQFileCleaner cleaner;
+  cleaner.setPath(dir);
+  cleaner.runWorker(false);
+
+  EXPECT_TRUE(cleaner.accepted());
+  for (const wchar_t* gone : {L"Tandrel.exe", L"plugins", kInstallManifestName})
+    EXPECT_FALSE(fileExists(dir + gone)) << utf8(gone);
+  EXPECT_EQ(readAll(outside + L"kept.txt"), "kept");
+  EXPECT_TRUE(cleaner.complete()) << "a line that names no item of the folder counted as staying";
+  const std::wstring log = processLog();
+  ASSERT_NE(log.find(L"End delete files."), std::wstring::npos) << "the run's log is not read";
+  EXPECT_EQ(log.find(L" stays."), std::wstring::npos) << utf8(log);
+}
+
 // A product folder without a usable record (none, or a list of the user's under its name): the
 // payload's files go by name, everything else stays, and a product file that cannot be deleted
 // makes the run incomplete.

@@ -28,14 +28,26 @@ bool sameObject(HANDLE a, HANDLE b) {
 
 // Removes an empty folder this way made through the handle that made it, which is then closed.
 // What stands at its name is never looked at: the folder may have been moved away from it.
-void removeMadeFolder(HANDLE maker) {
+// False, with the system's error code, when it cannot be opened for deletion (someone holds it
+// open without delete sharing) or marked for it.
+bool removeMadeFolder(HANDLE maker) {
   ntfile::Opened item;
-  if (ntfile::openBelow(maker, std::wstring(), DELETE, kShareAll, FILE_OPEN, FILE_DIRECTORY_FILE,
-                        nullptr, &item)) {
-    ntfile::markForDeletion(item.handle);
-    CloseHandle(item.handle);
-  }
+  bool marked = ntfile::openBelow(maker, std::wstring(), DELETE, kShareAll, FILE_OPEN,
+                                  FILE_DIRECTORY_FILE, nullptr, &item);
+  if (marked) marked = ntfile::markForDeletion(item.handle);
+  const DWORD error = marked ? 0 : GetLastError();
+  if (item.handle != INVALID_HANDLE_VALUE) CloseHandle(item.handle);
   CloseHandle(maker);
+  SetLastError(error);
+  return marked;
+}
+
+// A new folder that failed its hold or its checks goes; one that cannot stays where nothing of
+// this program holds it, so the log names it.
+void dropMadeFolder(HANDLE maker, const std::wstring& path) {
+  if (removeMadeFolder(maker)) return;
+  printLog(L"Removing the new folder %ls failed, it is left behind (system error %lu).",
+           path.c_str(), GetLastError());
 }
 
 // Whether name inside above leads to the folder held. Both are entries of one folder, so their
@@ -156,10 +168,7 @@ HeldWay::HeldWay(const HeldWay& parent, const std::wstring& name, const NewFolde
     return;
   }
   // One name only: the folder made new is the held one itself.
-  if (!ntfile::isPlainName(name)) {
-    stop(kHeldWayOutsideBase, folder_, 0);
-    return;
-  }
+  if (refusesName(name, folder_)) return;
   holdBelow(parent.folder_, name, kMakeNew, made.security, parent.heldHandle());
 }
 
@@ -170,11 +179,7 @@ bool HeldWay::holdBelow(const std::wstring& above, const std::wstring& relative,
     if (end == std::wstring::npos) end = relative.size();
     const std::wstring element = relative.substr(s, end - s);
     const std::wstring path = above + relative.substr(0, end);
-    // "." and ".." would step out of the held folders; an empty part means "\\".
-    if (!ntfile::isPlainName(element)) {
-      stop(kHeldWayOutsideBase, path, 0);
-      return false;
-    }
+    if (refusesName(element, path)) return false;
     // Only the held folder itself is made new; the folders above it are made when missing.
     const bool last = end == relative.size();
     const Make step = make == kMakeNew && !last ? kOpenOrMake : make;
@@ -183,6 +188,17 @@ bool HeldWay::holdBelow(const std::wstring& above, const std::wstring& relative,
       return false;
     s = end + 1;
   }
+  return true;
+}
+
+bool HeldWay::refusesName(const std::wstring& name, const std::wstring& path) {
+  const DWORD error = ntfile::plainNameError(name);
+  if (!error) return false;
+  // A name too long for the system's counted strings names no folder anywhere: the way ends
+  // with the system's name error, as an item step does. Any other is refused as a way out of
+  // the held folders: "." and ".." step out of them, an empty part means "\\".
+  if (error == ERROR_FILENAME_EXCED_RANGE) stop(kHeldWayOpenFailed, path, error);
+  else stop(kHeldWayOutsideBase, path, 0);
   return true;
 }
 
@@ -237,7 +253,7 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
                            FILE_SHARE_READ | FILE_SHARE_WRITE, FILE_OPEN, FILE_DIRECTORY_FILE,
                            nullptr, &hold)) {
       stop(kHeldWayOpenFailed, path, GetLastError());
-      removeMadeFolder(maker);
+      dropMadeFolder(maker, path);
       return false;
     }
     opened.handle = hold.handle;
@@ -252,7 +268,8 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
   } else if (!isFolderAttributes(byHandle)) {
     stop(kHeldWayOpenFailed, path, byHandle == INVALID_FILE_ATTRIBUTES ? code : 0);
   } else if (!isFolderAttributes(listed)) {
-    // The name no longer shows the folder held: moved away by something that ignores sharing.
+    // The name no longer shows the folder held: a new folder moved away before its hold (its
+    // maker shares deletion), or a held one moved by something that ignores sharing.
     stop(kHeldWayOpenFailed, path, GetLastError());
   } else if (maker != INVALID_HANDLE_VALUE && !standsAt(above, name, opened.handle)) {
     // Moved away, and something else put at its name, before it was held.
@@ -260,7 +277,7 @@ bool HeldWay::holdElement(HANDLE above, const std::wstring& name, const std::wst
   }
   if (error_ != kHeldWayOk) {
     CloseHandle(opened.handle);
-    if (maker != INVALID_HANDLE_VALUE) removeMadeFolder(maker);
+    if (maker != INVALID_HANDLE_VALUE) dropMadeFolder(maker, path);
     return false;
   }
   if (maker != INVALID_HANDLE_VALUE) CloseHandle(maker);

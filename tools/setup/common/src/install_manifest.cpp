@@ -80,9 +80,16 @@ void removeListedFolder(const HeldWay& install, const std::wstring& item) {
 
 }  // namespace
 
+bool listedItem(const std::wstring& line, std::wstring* item, bool* folder) {
+  *item = relativeItem(line, folder);
+  return isSafeRelativeName(*item);
+}
+
 InstallRecord installRecordState(const HeldWay& installFolder) {
-  // No folder there, or a spelling that names none yet (blanks around it, no full path).
-  if (installFolder.error() == kHeldWayMissing || installFolder.error() == kHeldWayOutsideBase)
+  // No folder there, or a spelling that names none yet (blanks around it, no full path, a name
+  // too long for any folder).
+  if (installFolder.error() == kHeldWayMissing || installFolder.error() == kHeldWayOutsideBase ||
+      installFolder.systemError() == ERROR_FILENAME_EXCED_RANGE)
     return InstallRecord::None;
   // A folder reached through a link is nobody's to read or write a record in.
   if (!installFolder.held()) return InstallRecord::Foreign;
@@ -139,8 +146,8 @@ void removeListedItems(const std::wstring& installDir, const std::vector<std::ws
   std::vector<std::wstring> folders;
   for (const std::wstring& listed : items) {
     bool folder = false;
-    const std::wstring item = relativeItem(listed, &folder);
-    if (!isSafeRelativeName(item)) continue;
+    std::wstring item;
+    if (!listedItem(listed, &item, &folder)) continue;
     if (folder) folders.push_back(item);
     else removeListedFile(install, item, onFile, &folders);
   }

@@ -10,6 +10,11 @@ extern "C" NTSTATUS NTAPI NtQueryDirectoryFile(HANDLE, HANDLE, PVOID, PVOID, PIO
                                                PVOID, ULONG, FILE_INFORMATION_CLASS, BOOLEAN,
                                                PUNICODE_STRING, BOOLEAN);
 
+// The system takes an information class by its number: a header that numbered these two
+// otherwise would hand a rename or a delete to another class.
+static_assert(FileRenameInformation == 10, "FileRenameInformation is class 10");
+static_assert(FileDispositionInformation == 13, "FileDispositionInformation is class 13");
+
 namespace ntfile {
 namespace {
 

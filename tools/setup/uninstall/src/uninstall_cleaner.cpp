@@ -85,8 +85,11 @@ void WQFileCleaner::execute() {
   }
   printLog(L"End delete files.");
   bool complete = true;
-  for (const std::wstring& item : items) {
-    if (item.empty() || item.back() == L'\\' || item.back() == L'/') continue;
+  for (const std::wstring& listed : items) {
+    // Only what the removal took on: a line naming nothing below the folder is no file of it.
+    bool folder = false;
+    std::wstring item;
+    if (!listedItem(listed, &item, &folder) || folder) continue;
     if (GetFileAttributesW((path_ + item).c_str()) == INVALID_FILE_ATTRIBUTES) continue;
     printLog(L"WQFileCleaner::execute, %ls%ls stays.", path_.c_str(), item.c_str());
     complete = false;

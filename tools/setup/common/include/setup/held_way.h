@@ -7,13 +7,15 @@
 // folder it is asked for, each one by name relative to the handle of the one above, without
 // following a link, and holds each open without delete sharing until the HeldWay goes. A link
 // on the way is never followed and never removed (it may be the user's own junction): the way
-// is not held and the caller skips its step. A folder the way makes on its way is made by one
-// create relative to the folder above, and the handle that made it is its hold: there is no
-// moment at which its name leads anywhere else. The folder a NewFolder way makes is made with
-// delete sharing and held by a second handle opened through the maker's, never by its name;
-// should that hold be refused (someone opened the new folder to delete or rename it first) or
-// its checks fail (among them that its name still leads to it), it is removed through the
-// maker's handle rather than left behind.
+// is not held and the caller skips its step. A folder the way makes on its way (any but the one
+// a NewFolder way makes) is made by one create relative to the folder above, and the handle
+// that made it is its hold: there is no moment at which its name leads anywhere else. The
+// folder a NewFolder way makes is made with delete sharing and held by a second handle opened
+// through the maker's, never by its name; until that hold, anyone may open it to delete or
+// rename it. Should the hold be refused (someone opened the new folder to delete or rename it
+// first) or its checks fail (among them that its name still leads to it), it is removed through
+// the maker's handle rather than left behind; should that removal fail too (someone holds it
+// open without delete sharing), it stays and one log line names it.
 //
 // Every item step (create, overwrite, read, delete, rename, list) names the item relative to
 // the held folder's handle, so it acts inside the folder held even if its path now leads
@@ -43,7 +45,8 @@
 // system cannot remove a link as itself (its handles follow the link), the item is left alone
 // and the step fails (ERROR_CANT_ACCESS_FILE).
 //
-// Quiet but for heldFor: the setup log itself is written through a HeldWay.
+// Quiet but for heldFor and the line on a new folder left behind: the setup log itself is
+// written through a HeldWay (never a NewFolder one).
 #pragma once
 #include <windows.h>
 
@@ -70,8 +73,9 @@ class HeldWay {
   // it, holds the rest of the way.
   HeldWay(const HeldWay& parent, const std::wstring& relative, bool create);
   // Makes the folder name new inside parent's folder with security's descriptor (null: the
-  // inherited one) and holds it by the handle that made it; kHeldWayExists when anything
-  // stands at name already.
+  // inherited one) and holds it by a second handle opened through the one that made it;
+  // kHeldWayExists when anything stands at name already, kHeldWayOpenFailed (and the folder
+  // removed again) when the hold is refused or name no longer leads to the folder made.
   struct NewFolder {
     SECURITY_ATTRIBUTES* security;
   };
@@ -145,6 +149,8 @@ class HeldWay {
   // openForWrite, with extra access on the handle it opens (DELETE to rename through it).
   HANDLE openItemForWrite(const std::wstring& name, DWORD share, bool keepContent,
                           ACCESS_MASK extra) const;
+  // Stops the way at path when name is no plain name (ntfile::plainNameError).
+  bool refusesName(const std::wstring& name, const std::wstring& path);
   HANDLE heldHandle() const;
   bool stillNamedByPath() const;
   bool removeLinkItself(const std::wstring& name) const;

@@ -40,6 +40,11 @@ std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder = false);
 
+// The item a line of the record names: *item its path relative to the install folder, with
+// backslashes, *folder whether it names a folder. False when the line names no item below the
+// folder (see isSafeRelativeName): such a line is passed over, and nothing is looked up by it.
+bool listedItem(const std::wstring& line, std::wstring* item, bool* folder);
+
 // Deletes the listed items of installDir (relative paths, folders ending in "\\") with their
 // ".old" files, then the folders on their way that are left empty, deepest first; each through
 // a held way of the folder it lies in, so a link at the install folder, above it or on an
