@@ -313,23 +313,15 @@ TEST(HeldWay, ANewFolderOpenedForDeletionBeforeItIsHeldIsRefusedAndRemoved) {
 // The lines of this process's log that hold text.
 std::vector<std::wstring> logLinesWith(const std::wstring& text) {
   std::vector<std::wstring> lines;
-  const std::wstring log = processLog();
-  for (size_t at = 0; at < log.size();) {
-    size_t end = log.find(L"\r\n", at);
-    if (end == std::wstring::npos) end = log.size();
-    const std::wstring line = log.substr(at, end - at);
+  for (const std::wstring& line : textLines(processLog()))
     if (line.find(text) != std::wstring::npos) lines.push_back(line);
-    at = end + 2;
-  }
   return lines;
 }
 
 // One that someone holds open for deletion without sharing deletion cannot be removed through
 // the handle that made it either: it stays, and one log line names it with the system's error.
 TEST(HeldWay, ANewFolderThatCannotBeRemovedAfterARefusedHoldIsNamedInTheLog) {
-  // A log of its own, begun afresh: the tests beside it write theirs at the same time.
-  setLogFileName(L"held_new_left_behind.log");
-  DeleteFileW(SetupLogFile::instance().filePath().c_str());
+  useOwnLog(L"held_new_left_behind.log");
   const std::wstring dir = scratchFolder(L"held_new_left_behind");
   HeldWay way(dir, dir, false);
   ASSERT_TRUE(way.held());

@@ -23,13 +23,7 @@ std::vector<std::wstring> logLines(const std::wstring& path, std::wstring* rest)
   EXPECT_GE(bytes.size(), 2u);
   EXPECT_EQ(bytes.compare(0, 2, "\xFF\xFE"), 0) << "no byte-order mark";
   EXPECT_EQ(bytes.size() % 2, 0u) << "half a character at the end";
-  const std::wstring text = bytes.size() < 2 ? std::wstring() : asWide(bytes.substr(2));
-  std::vector<std::wstring> lines;
-  size_t start = 0;
-  for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
-    lines.push_back(text.substr(start, end - start));
-  *rest = text.substr(start);
-  return lines;
+  return textLines(bytes.size() < 2 ? std::wstring() : asWide(bytes.substr(2)), rest);
 }
 
 struct Rollover {

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "process_start.h"
 #include "setup/install_manifest.h"
@@ -66,6 +67,23 @@ inline std::wstring asWide(const std::string& bytes) {
 inline std::wstring processLog() {
   const std::string bytes = readAll(SetupLogFile::instance().filePath());
   return bytes.size() < 2 ? std::wstring() : asWide(bytes.substr(2));
+}
+
+// Points this process's setup log at a file of its own, begun afresh: a case that reads the log
+// runs beside others that write theirs.
+inline void useOwnLog(const std::wstring& name) {
+  setLogFileName(name);
+  DeleteFileW(SetupLogFile::instance().filePath().c_str());
+}
+
+// text split at its line ends ("\r\n"); *rest (when given) gets what follows the last one.
+inline std::vector<std::wstring> textLines(const std::wstring& text, std::wstring* rest = nullptr) {
+  std::vector<std::wstring> lines;
+  size_t start = 0;
+  for (size_t end; (end = text.find(L"\r\n", start)) != std::wstring::npos; start = end + 2)
+    lines.push_back(text.substr(start, end - start));
+  if (rest) *rest = text.substr(start);
+  return lines;
 }
 
 // Points this process's TEMP at a folder of its own: payload items under "TEMP\" land there,

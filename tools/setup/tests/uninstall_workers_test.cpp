@@ -190,9 +190,7 @@ TEST(UninstallCleaner, FolderTheUserHadKeepsWhatTheProductDidNotPutThere) {
 // check of what stays passes over it as well: with every product file gone the uninstall is
 // complete, though the file such a line leads to is there, and no line of the log says it stays.
 TEST(UninstallCleaner, RecordLinesThatLeaveTheFolderAreNeitherRemovedNorCountedAsStaying) {
-  // A log of its own, begun afresh: the tests beside it write theirs at the same time.
-  setLogFileName(L"clean_record_escapes.log");
-  DeleteFileW(SetupLogFile::instance().filePath().c_str());
+  useOwnLog(L"clean_record_escapes.log");
   const std::wstring outside = scratchFolder(L"record_escapes_outside");
   ASSERT_TRUE(writeAll(outside + L"kept.txt", "kept"));
   const std::wstring dir = scratchFolder(L"record_escapes");
