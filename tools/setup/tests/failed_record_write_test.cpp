@@ -26,6 +26,8 @@ TEST(InstallRecord, ARecordTheDiskCannotHoldLeavesTheOldRecordWhole) {
   const std::string oldRecord = readAll(install + kInstallManifestName);
 
   EXPECT_FALSE(writeInstallManifest(install, longList, true));
+  // The reason stays for the log line, told apart from a record in use.
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
   const std::string after = readAll(install + kInstallManifestName);
   EXPECT_TRUE(after == oldRecord) << "the record of " << oldRecord.size()
                                   << " bytes became one of " << after.size();

@@ -244,10 +244,10 @@ TEST(HeldWay, ItemStepsActOnTheFolderHeldAfterItsNameWasSwappedForALink) {
   }
 }
 
-// A folder made new is made by a create that fails where anything stands, and held: a name
-// that stands already is refused whatever stands there, and the folder gets the descriptor it
-// was given.
-TEST(HeldWay, ANewFolderIsMadeAndHeldInOneStepOrRefused) {
+// A folder made new is made by a create that fails where anything stands, and then held: a
+// name that stands already, or is no plain name, or lies past a link, is refused whatever stands
+// there; the folder made gets the descriptor it was given and cannot be moved while held.
+TEST(HeldWay, ANewFolderIsRefusedWhereAnythingStandsElseMadeWithItsDescriptorAndHeld) {
   const std::wstring dir = scratchFolder(L"held_new");
   HeldWay way(dir, dir, false);
   ASSERT_TRUE(way.held());

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "setup/held_way.h"
@@ -41,6 +42,7 @@ TEST(InstallRecord, ThroughALinkAtOrAboveTheInstallFolderNothingIsReadWrittenOrD
     EXPECT_TRUE(readInstallManifest(install, &created).empty()) << utf8(c.install);
     EXPECT_FALSE(created);
     EXPECT_FALSE(writeInstallManifest(install, {L"planted.dll"}, true)) << utf8(c.install);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_ACCESS_FILE)) << utf8(c.install);
     removeListedItems(install, {L"Tandrel.exe", L"vqnetwork.dll", kInstallManifestName});
     EXPECT_EQ(readAll(victim + kInstallManifestName), kVictimRecord) << utf8(c.install);
     EXPECT_EQ(readAll(victim + L"Tandrel.exe"), "product\n") << utf8(c.install);
@@ -131,10 +133,6 @@ Removal installAndRemove(const std::wstring& name, const std::vector<std::wstrin
   return removal;
 }
 
-// An install record is the user's to write where the user made the install folder, and a line
-// may be as long as the record. A line whose name (or a folder on its way) is longer than the
-// system can be handed names no item: the removal passes over it and takes every real item,
-// and ends as it would without that line.
 // A new record goes in under its spare name and replaces the old one in one rename: when the
 // spare cannot be written the old record stays byte for byte and the write says it failed; a
 // leftover of an earlier write at the spare name is the product's and is cleared.
@@ -186,6 +184,78 @@ TEST(InstallRecord, ANewRecordReplacesTheOldOneWholeOrLeavesItByteForByte) {
   }
 }
 
+// A rename cannot replace a file that anyone holds open, whatever that handle's access or
+// sharing, and file browsers, indexers and scanners hold files so for a moment: the new record
+// waits such a hold out, saying so once in the log. A hold that outlasts the wait fails the write
+// within a bound, with the old record byte for byte, no spare left and the reason kept.
+TEST(InstallRecord, ANewRecordWaitsOutAMomentaryHoldOnTheOldOne) {
+  struct {
+    const char* name;
+    DWORD access;
+    DWORD releaseAfterMs;  // 0: held until the write has ended
+  } cases[] = {
+      {"attributes only, full sharing, closed 300 ms into the write", FILE_READ_ATTRIBUTES, 300},
+      {"reading, full sharing, closed 300 ms into the write", GENERIC_READ, 300},
+      {"reading, full sharing, held past the wait", GENERIC_READ, 0},
+  };
+  useOwnLog(L"record_in_use.log");
+  const std::vector<std::wstring> oldItems = {L"Tandrel.exe", L"vqnetwork.dll"};
+  const std::vector<std::wstring> newItems = {L"Tandrel.exe", L"vqaudio.dll"};
+  // Loose on purpose: only a write that never gives up, or waits far past its tries, exceeds it.
+  const ULONGLONG boundMs = 10ull * kReplaceInUseTries * kReplaceInUsePauseMs;
+  int row = 0;
+  for (auto& c : cases) {
+    const std::wstring install = scratchFolder(L"record_in_use_" + std::to_wstring(row++));
+    const std::wstring record = install + kInstallManifestName;
+    ASSERT_TRUE(writeInstallManifest(install, oldItems, true)) << c.name;
+    const std::string oldRecord = readAll(record);
+    const size_t logged = processLog().size();
+    HANDLE hold = CreateFileW(record.c_str(), c.access,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(hold, INVALID_HANDLE_VALUE) << c.name;
+    std::thread release;
+    if (c.releaseAfterMs)
+      release = std::thread([hold, &c] {
+        Sleep(c.releaseAfterMs);
+        CloseHandle(hold);
+      });
+    const ULONGLONG start = GetTickCount64();
+    const bool written = writeInstallManifest(install, newItems, false);
+    const DWORD error = GetLastError();
+    const ULONGLONG tookMs = GetTickCount64() - start;
+    if (release.joinable()) {
+      release.join();
+    } else {
+      CloseHandle(hold);
+    }
+
+    bool created = false;
+    if (c.releaseAfterMs) {
+      EXPECT_TRUE(written) << c.name << ": system error " << error;
+      EXPECT_EQ(readInstallManifest(install, &created), newItems) << c.name;
+      EXPECT_FALSE(created) << c.name;
+    } else {
+      EXPECT_FALSE(written) << c.name;
+      EXPECT_TRUE(error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION)
+          << c.name << ": system error " << error;
+      EXPECT_LT(tookMs, boundMs) << c.name;
+      EXPECT_TRUE(readAll(record) == oldRecord) << c.name << ": the old record changed";
+    }
+    EXPECT_FALSE(fileExists(install + kInstallManifestSpareName))
+        << c.name << ": the spare is left";
+    int waits = 0;
+    for (const std::wstring& line : textLines(processLog().substr(logged)))
+      if (line.find(record + L" is in use, waiting") != std::wstring::npos) ++waits;
+    // A release before the first try (a thread started late on a loaded machine) needs no wait.
+    if (c.releaseAfterMs) {
+      EXPECT_LE(waits, 1) << c.name << ": lines on the wait";
+    } else {
+      EXPECT_EQ(waits, 1) << c.name << ": lines on the wait";
+    }
+  }
+}
+
 // A folder name too long for the system names no folder: nothing of anyone's stands there, so
 // an install may be offered the folder and then fails where it makes it.
 TEST(InstallRecord, AFolderNameTooLongForTheSystemHoldsNoRecord) {
@@ -193,6 +263,10 @@ TEST(InstallRecord, AFolderNameTooLongForTheSystemHoldsNoRecord) {
   EXPECT_EQ(installRecordState(install), InstallRecord::None);
 }
 
+// An install record is the user's to write where the user made the install folder, and a line
+// may be as long as the record. A line whose name (or a folder on its way) is longer than the
+// system can be handed names no item: the removal passes over it and takes every real item,
+// and ends as it would without that line.
 TEST(InstallRecord, ALineTooLongToNameAnItemChangesNothingInTheRemoval) {
   // A log of its own: the tests beside it write theirs at the same time.
   setLogFileName(L"record_long_line.log");

@@ -56,6 +56,7 @@ TEST(SetupDecompressor, ReplacesTheProductsEarlierFilesAndKeepsForeignOnes) {
 TEST(SetupDecompressor, AUsersOwnListUnderTheRecordsNameIsNeitherReadNorOverwritten) {
   std::wstring install = scratchFolder(L"user_list");
   useOwnTemp(L"user_list");
+  useOwnLog(L"user_list.log");
   ensureDirectory(install + L"src");
   ASSERT_TRUE(writeAll(install + L"notes.txt", "notes"));
   ASSERT_TRUE(writeAll(install + L"src\\main.c", "int main;"));
@@ -71,11 +72,21 @@ TEST(SetupDecompressor, AUsersOwnListUnderTheRecordsNameIsNeitherReadNorOverwrit
   EXPECT_EQ(readAll(install + L"notes.txt"), "notes");
   EXPECT_EQ(readAll(install + L"src\\main.c"), "int main;");
   EXPECT_EQ(readAll(install + L"install.lst"), list);
+  // Told apart from a record in use or a full disk: a file of that name stands there already.
+  EXPECT_NE(processLog().find(L"the install record of " + install +
+                              L" cannot be written, last error is " +
+                              std::to_wstring(ERROR_FILE_EXISTS) + L"."),
+            std::wstring::npos)
+      << utf8(processLog());
 }
 
+// A record held open past the writer's wait fails the install, and the log says the record was
+// in use and why it could not be written, so a full disk, a denied access and a file in use can
+// be told apart.
 TEST(SetupDecompressor, ARecordThatCannotBeWrittenFailsTheInstall) {
   std::wstring install = scratchFolder(L"record_held");
   useOwnTemp(L"record_held");
+  useOwnLog(L"record_held.log");
   ASSERT_TRUE(writeInstallManifest(install, {L"Tandrel.exe"}));
   // Readable, but held against any writer.
   HANDLE held = CreateFileW((install + L"install.lst").c_str(), GENERIC_READ, FILE_SHARE_READ,
@@ -89,6 +100,16 @@ TEST(SetupDecompressor, ARecordThatCannotBeWrittenFailsTheInstall) {
   CloseHandle(held);
   EXPECT_EQ(listener.finishes, 1);
   EXPECT_FALSE(listener.result);
+  int waits = 0, reasons = 0;
+  for (const std::wstring& line : textLines(processLog())) {
+    if (line.find(install + L"install.lst is in use, waiting") != std::wstring::npos) ++waits;
+    for (DWORD inUse : {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION})
+      if (line.find(L"the install record of " + install + L" cannot be written, last error is " +
+                    std::to_wstring(inUse) + L".") != std::wstring::npos)
+        ++reasons;
+  }
+  EXPECT_EQ(waits, 1) << utf8(processLog());
+  EXPECT_EQ(reasons, 1) << utf8(processLog());
 }
 
 // The payload's TEMP item comes after its install-folder items: held open, it fails the

@@ -418,6 +418,28 @@ bool HeldWay::writeFile(const std::wstring& name, const void* data, size_t size)
   return ok;
 }
 
+bool HeldWay::replaceByRename(HANDLE item, const std::wstring& name) const {
+  for (int tryNumber = 1;; ++tryNumber) {
+    // A system that renames by the path the item was opened by would act wherever that path
+    // leads now, hence the check, on every try.
+    if (!stillNamedByPath()) return false;
+    if (ntfile::renameInto(item, heldHandle(), name, true)) return true;
+    const DWORD error = GetLastError();
+    // A file anyone holds open, even for its attributes only (file browsers, indexers, virus
+    // scanners and sync clients do so for a moment), cannot be replaced by a rename: the system
+    // answers access denied or a sharing violation until that handle is closed.
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        tryNumber == kReplaceInUseTries)
+      return false;
+    if (tryNumber == 1)
+      printLog(L"%ls%ls is in use, waiting up to %lu ms to replace it (system error %lu).",
+               folder_.c_str(), name.c_str(),
+               static_cast<unsigned long>((kReplaceInUseTries - 1) * kReplaceInUsePauseMs),
+               error);
+    Sleep(kReplaceInUsePauseMs);
+  }
+}
+
 bool HeldWay::replaceFile(const std::wstring& name, const std::wstring& spare, const void* data,
                           size_t size) const {
   if (!mayReach(held(), name)) return false;
@@ -428,9 +450,7 @@ bool HeldWay::replaceFile(const std::wstring& name, const std::wstring& spare, c
   // On disk before it replaces anything: a crash after the rename must not leave a record the
   // disk never got.
   bool ok = writeWhole(h, data, size) && FlushFileBuffers(h);
-  // A system that renames by the path the item was opened by would act wherever that path
-  // leads now, hence the check.
-  ok = ok && stillNamedByPath() && ntfile::renameInto(h, heldHandle(), name, true);
+  ok = ok && replaceByRename(h, name);
   DWORD error = ok ? 0 : GetLastError();
   if (!ok) {
     if (!error) error = ERROR_CANT_ACCESS_FILE;

@@ -127,9 +127,14 @@ std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder) {
   HeldWay folder = heldInstallFolder(installDir);
-  if (!folder.heldFor(L"writing the install record") ||
-      installRecordState(folder) == InstallRecord::Foreign)
+  if (!folder.heldFor(L"writing the install record")) {
+    SetLastError(folder.systemError() ? folder.systemError() : ERROR_CANT_ACCESS_FILE);
     return false;
+  }
+  if (installRecordState(folder) == InstallRecord::Foreign) {
+    SetLastError(ERROR_FILE_EXISTS);
+    return false;
+  }
   std::string data = std::string(kManifestHeaderLine) + "\r\n" +
                      (createdFolder ? kManifestCreatedLine : kManifestExistingLine) + "\r\n";
   for (const std::wstring& item : items)

@@ -84,8 +84,9 @@ bool WQSetupDecompressor::decompress(const ICancelCheck* cancel) {
   bool ok = res == SZ_OK;
   if (ok && !writeInstallManifest(installDir_, out.installedItems(),
                                   createdFolder_ || earlierCreated)) {
-    printLog(L"WQSetupDecompressor::_decompress, the install record of %ls cannot be written.",
-             installDir_.c_str());
+    printLog(L"WQSetupDecompressor::_decompress, the install record of %ls cannot be written, "
+             L"last error is %lu.",
+             installDir_.c_str(), GetLastError());
     ok = false;
   }
   // A folder made for this install holds nothing of a failed one, not even the failing item's

@@ -199,8 +199,9 @@ int WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   HeldWay copies(userOwnedBase(base), base, true);
   if (!copies.heldFor(L"WQUninstallCore::prepareUninstall, the copy")) return refusal(copies);
   emptyHeldFolder(copies);
-  // Made new with a descriptor that keeps the user out, and held by the very handle that made
-  // it: the name never leads to a folder of anyone else's.
+  // Made new with a descriptor that keeps the user out, and held by a second handle opened
+  // through the one that made it: a folder someone opened or moved before that hold is refused
+  // (and removed), so the copy never goes into a folder of anyone else's.
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSddl, SDDL_REVISION_1,
                                                             &sd, nullptr))

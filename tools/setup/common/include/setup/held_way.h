@@ -45,13 +45,19 @@
 // system cannot remove a link as itself (its handles follow the link), the item is left alone
 // and the step fails (ERROR_CANT_ACCESS_FILE).
 //
-// Quiet but for heldFor and the line on a new folder left behind: the setup log itself is
-// written through a HeldWay (never a NewFolder one).
+// Quiet but for heldFor, the line on a new folder left behind and the line on a file replaced
+// only after a wait: the setup log itself is written through a HeldWay (never a NewFolder one,
+// never by replaceFile).
 #pragma once
 #include <windows.h>
 
 #include <string>
 #include <vector>
+
+// How long HeldWay::replaceFile waits out another program's hold on the file it replaces: this
+// many tries of the rename, with a pause of kReplaceInUsePauseMs before each but the first.
+constexpr int kReplaceInUseTries = 50;
+constexpr DWORD kReplaceInUsePauseMs = 100;
 
 enum HeldWayError {
   kHeldWayOk = 0,
@@ -110,8 +116,11 @@ class HeldWay {
   bool writeFile(const std::wstring& name, const void* data, size_t size) const;
   // Replaces name by a file holding data, whole or not at all: data is written to spare (a name
   // the caller keeps for this; a file or link left there goes as writeFile's would), flushed, and
-  // put over name by one rename inside the held folder. On failure name keeps what it held and
-  // the spare written is removed.
+  // put over name by one rename inside the held folder. While name is in use (held open by
+  // anyone, whatever its sharing) the rename is tried again after short pauses, kReplaceInUseTries
+  // times in all, with one log line when the wait begins. On failure name keeps what it held,
+  // the spare written is removed, and GetLastError() tells why (ERROR_DISK_FULL, or
+  // ERROR_ACCESS_DENIED or ERROR_SHARING_VIOLATION for a name held past the wait).
   bool replaceFile(const std::wstring& name, const std::wstring& spare, const void* data,
                    size_t size) const;
   // Opens the plain file at name for reading, never through a link; INVALID_HANDLE_VALUE when
@@ -146,6 +155,8 @@ class HeldWay {
   bool holdElement(HANDLE above, const std::wstring& name, const std::wstring& path, Make make,
                    SECURITY_ATTRIBUTES* security);
   void stop(int error, const std::wstring& at, DWORD systemError);
+  // Renames item (opened with DELETE) over name, waiting out a hold on name within the bound.
+  bool replaceByRename(HANDLE item, const std::wstring& name) const;
   // openForWrite, with extra access on the handle it opens (DELETE to rename through it).
   HANDLE openItemForWrite(const std::wstring& name, DWORD share, bool keepContent,
                           ACCESS_MASK extra) const;

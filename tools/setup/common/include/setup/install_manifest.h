@@ -36,7 +36,8 @@ std::vector<std::wstring> readInstallManifest(const std::wstring& installDir,
 // Writes the record, replacing the old one whole or not at all; false when it could not be
 // written whole (the old record then stays as it was), when the folder is reached through a
 // link, or when it holds a file of that name that is not the product's record (it is left as it
-// is).
+// is); GetLastError() then tells why (see HeldWay::replaceFile; ERROR_FILE_EXISTS for a file
+// that is not the product's record).
 bool writeInstallManifest(const std::wstring& installDir, const std::vector<std::wstring>& items,
                           bool createdFolder = false);
 
