@@ -201,7 +201,8 @@ int WQUninstallCore::prepareUninstall(std::wstring* copyPath) {
   emptyHeldFolder(copies);
   // Made new with a descriptor that keeps the user out, and held by a second handle opened
   // through the one that made it: a folder someone opened or moved before that hold is refused
-  // (and removed), so the copy never goes into a folder of anyone else's.
+  // (removed where it can be, else named in the log), so the copy never goes into a folder of
+  // anyone else's.
   PSECURITY_DESCRIPTOR sd = nullptr;
   if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(kCopyFolderSddl, SDDL_REVISION_1,
                                                             &sd, nullptr))
