@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "internal.h"
+#include "vqcommon/log.h"
 
 namespace JZ {
 namespace cfg {
@@ -90,6 +91,51 @@ void LoadLocked() {
   }
 }
 
+// Moves the written temporary file over the store. Another program's handle on the store, even
+// one for its attributes only (file browsers, indexers, virus scanners and sync clients open
+// files so for a moment), makes the system refuse the move with access denied or a sharing
+// violation until that handle is closed; the move is tried again after short pauses, for a
+// bounded time since the client saves on its window thread.
+bool ReplaceStore(const std::wstring& tmp, const std::wstring& path) {
+  for (int tryNumber = 1;; ++tryNumber) {
+    if (MoveFileExW(tmp.c_str(), path.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+        tryNumber == kSaveInUseTries)
+      return false;
+    Sleep(kSaveInUsePauseMs);
+  }
+}
+
+// Writes data to a temporary file beside path and moves it over path in one step, so a crash or
+// a full disk never leaves a half-written store behind. On failure no temporary file is left and
+// the last error is the system's answer.
+bool WriteStore(const std::wstring& path, const std::string& data) {
+  wchar_t suffix[48];
+  _snwprintf(suffix, 48, L".%lu.%lu.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
+             static_cast<unsigned long>(GetCurrentThreadId()));
+  suffix[47] = 0;
+  std::wstring tmp = path + suffix;
+  HANDLE f = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = data.empty() ||
+            (WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
+             written == data.size());
+  ok = ok && FlushFileBuffers(f);
+  DWORD error = ok ? 0 : GetLastError();
+  CloseHandle(f);
+  ok = ok && ReplaceStore(tmp, path);
+  if (ok) return true;
+  if (!error) error = GetLastError();
+  DeleteFileW(tmp.c_str());
+  SetLastError(error);
+  return false;
+}
+
 }  // namespace
 
 std::wstring get(const char* key, const std::wstring& def) {
@@ -112,41 +158,30 @@ void set(const char* key, const wchar_t* value) {
 }
 
 bool save() {
-  std::lock_guard<std::mutex> lock(g_mutex);
-  LoadLocked();
-  std::wstring path = PathLocked();
-  if (path.empty() || !vqcommon::EnsureFolder(vqcommon::FolderOf(path))) return false;
-
-  std::string data;
-  for (const auto& kv : g_values) {
-    data += kv.first;
-    data += '=';
-    data += Escape(vqcommon::ToUtf8(kv.second.data(), kv.second.size()));
-    data += "\r\n";
+  std::wstring path;
+  DWORD error = 0;
+  {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    LoadLocked();
+    path = PathLocked();
+    if (path.empty()) return false;
+    std::string data;
+    for (const auto& kv : g_values) {
+      data += kv.first;
+      data += '=';
+      data += Escape(vqcommon::ToUtf8(kv.second.data(), kv.second.size()));
+      data += "\r\n";
+    }
+    if (vqcommon::EnsureFolder(vqcommon::FolderOf(path)) && WriteStore(path, data)) return true;
+    error = GetLastError();
   }
-
-  // Write a temporary file beside the store and move it over the store in one step, so a
-  // crash or a full disk never leaves a half-written store behind.
-  wchar_t suffix[48];
-  _snwprintf(suffix, 48, L".%lu.%lu.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
-             static_cast<unsigned long>(GetCurrentThreadId()));
-  suffix[47] = 0;
-  std::wstring tmp = path + suffix;
-  HANDLE f = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  bool ok = data.empty() ||
-            (WriteFile(f, data.data(), static_cast<DWORD>(data.size()), &written, nullptr) &&
-             written == data.size());
-  ok = ok && FlushFileBuffers(f);
-  CloseHandle(f);
-  if (ok) {
-    ok = MoveFileExW(tmp.c_str(), path.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-  }
-  if (!ok) DeleteFileW(tmp.c_str());
-  return ok;
+  // Logged outside the store's lock: a log capture may read the store.
+  const std::wstring line = path + L" not saved, system error " +
+                            std::to_wstring(static_cast<unsigned long>(error)) + L".";
+  JZ::log::DoLog2(1, "vqcommon", "cfg.cpp", __LINE__, "JZ::cfg::save", line.c_str(),
+                  "vqcommon.dll");
+  SetLastError(error);
+  return false;
 }
 
 void SetStoreDirectory(const wchar_t* folder) {

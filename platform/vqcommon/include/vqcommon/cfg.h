@@ -17,7 +17,14 @@ VQCOMMON_API std::wstring get(const char* key, const std::wstring& def = std::ws
 // free of '=', '\r' and '\n' (others are ignored).
 VQCOMMON_API void set(const char* key, const wchar_t* value);
 
-// Writes the store out. True when the file was replaced.
+// How long save() waits out another program's hold on the file it replaces: this many tries of
+// the move, with a pause of kSaveInUsePauseMs before each but the first (about a second in all).
+constexpr int kSaveInUseTries = 11;
+constexpr DWORD kSaveInUsePauseMs = 100;
+
+// Writes the store out. True when the file was replaced. On failure the old file stays as it
+// was, no temporary file is left, the failure is logged with the system error, and the last
+// error is that system error.
 VQCOMMON_API bool save();
 
 // ---- Switches for tests ------------------------------------------------------------------
