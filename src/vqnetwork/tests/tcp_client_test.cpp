@@ -306,9 +306,14 @@ TEST_F(TcpClientTest, ReleaseFromInsideOnDataFinishesOnTheLoopThread) {
       client->release();
     }
   };
+  // The server writes its frames from inside on_accept, on its loop thread. Once the first frame
+  // is in, the client ends its stream and the server closes and deletes its side of it: writes
+  // from this thread could come after that.
+  acceptor.accept_hook = [](iconnect* conn, RecordingSink*) {
+    for (int i = 0; i < 3; ++i) conn->async_write("abc", 3, 1, i);
+  };
   ASSERT_EQ(0, client->connect(kLoopback, port));
   ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
-  for (int i = 0; i < 3; ++i) accepted(0)->async_write("abc", 3, 1, i);
   ASSERT_TRUE(rec.wait_count("release", 1, kLongWaitMs));
   Sleep(100);
   const auto ev = rec.events();

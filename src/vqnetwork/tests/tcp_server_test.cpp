@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <set>
 #include <thread>
 
@@ -238,7 +240,24 @@ TEST_F(TcpServerTest, StartsAgainAfterClose) {
   close_socket(s);
 }
 
+// The frames and options are tried from this thread while the connection is known to live: its
+// peer is connected and nothing has asked it to close. Its disconnect and the write after it are
+// made from inside its own on_data on the server's loop thread: the server deletes the connection
+// right after its on_release, once the close has completed on that loop, so only there is the
+// object known to exist after the disconnect.
 TEST_F(TcpServerTest, AcceptedConnectionTakesFramesUpTo10240BytesAndRefusesAfterDisconnect) {
+  struct Results {
+    std::atomic<int> disconnect{99};
+    std::atomic<int> write_after{99};
+  };
+  auto results = std::make_shared<Results>();
+  acceptor.accept_hook = [results](iconnect* conn, RecordingSink* s) {
+    s->data_hook = [results, conn](int, int, const std::string& body) {
+      if (body != "disconnect now") return;
+      results->disconnect = conn->disconnect();
+      results->write_after = conn->async_write("x", 1, 1, 1);
+    };
+  };
   start();
   SOCKET s = raw_connect(port);
   ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
@@ -256,11 +275,13 @@ TEST_F(TcpServerTest, AcceptedConnectionTakesFramesUpTo10240BytesAndRefusesAfter
   EXPECT_EQ(0, conn->set_opt(JZ::network::opt_nodelay, &v, 4));
   EXPECT_EQ(-1, conn->set_opt(JZ::network::opt_nodelay, &v, 8));
   EXPECT_EQ(-1, conn->get_report(nullptr));
-  EXPECT_EQ(0, conn->disconnect());
-  EXPECT_EQ(-1, conn->async_write("x", 1, 1, 1));
+  // From here on conn may be deleted at any moment: this thread makes no more calls on it.
+  ASSERT_TRUE(send_all(s, frame(2, 2, "disconnect now")));
   EXPECT_TRUE(wait_peer_closed(s, kLongWaitMs));
   ASSERT_TRUE(wait_conn_released(conn, kLongWaitMs));
-  EXPECT_EQ("accept disconnect release", names_of(conn));
+  EXPECT_EQ(0, results->disconnect.load());
+  EXPECT_EQ(-1, results->write_after.load()) << "a write after disconnect is refused";
+  EXPECT_EQ("accept data disconnect release", names_of(conn));
   close_socket(s);
 }
 
@@ -290,22 +311,46 @@ TEST_F(TcpServerTest, WritesFromOtherThreadsReachTheirPeersInOrder) {
   ASSERT_TRUE(srec.wait_count("accept", 1, kLongWaitMs));
   iconnect* conn = acceptor.connections()[0];
   const int kFrames = 2000;
+  // The writer calls conn only while its peer is connected and the server runs: it is stopped
+  // and joined, on every way out of this test, before the socket closes and before TearDown
+  // releases the server, either of which ends the connection. It stops at a refusal too: a
+  // connection that has begun to close may be deleted before the next call.
+  std::atomic<bool> stop{false};
+  std::atomic<int> refused{0};
   std::thread writer([&] {
-    for (int i = 0; i < kFrames; ++i) {
+    for (int i = 0; i < kFrames && !stop; ++i) {
       const std::string body(static_cast<size_t>(i % 900), static_cast<char>(i));
-      while (conn->async_write(body.data(), static_cast<unsigned>(body.size()), 1, i) == -3) {
+      int r;
+      while ((r = conn->async_write(body.data(), static_cast<unsigned>(body.size()), 1, i)) ==
+             -3) {
+        if (stop) return;
         Sleep(1);
+      }
+      if (r != 0) {
+        refused = r;
+        return;
       }
     }
   });
+  struct StopAndJoin {
+    std::atomic<bool>& stop;
+    std::thread& t;
+    ~StopAndJoin() {
+      stop = true;
+      if (t.joinable()) t.join();
+    }
+  } on_failure{stop, writer};
   for (int i = 0; i < kFrames; ++i) {
     int kind = 0, seq = 0;
     std::string body;
-    ASSERT_TRUE(recv_frame(s, &kind, &seq, &body, kLongWaitMs)) << i;
+    ASSERT_TRUE(recv_frame(s, &kind, &seq, &body, kLongWaitMs))
+        << i << ", writer refused with " << refused.load();
     ASSERT_EQ(i, seq);
     ASSERT_EQ(std::string(static_cast<size_t>(i % 900), static_cast<char>(i)), body);
   }
+  // Its last call may still be returning after the frame has come: joined before the close.
   writer.join();
+  EXPECT_EQ(0, refused.load());
   close_socket(s);
 }
 
