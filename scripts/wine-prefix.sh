@@ -38,6 +38,13 @@ make_template() {
     printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\DllOverrides]\r\n"winemenubuilder.exe"=""\r\n'
     printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Fonts]\r\n'
     printf '"WenQuanYi Micro Hei (TrueType)"="wqy-microhei.ttc"\r\n'
+    # A crash ends the program at once: Wine's debugger is started without asking, writes the
+    # fault and its backtrace to the program's output and ends it. Its crash dialog would keep
+    # the program alive until the test's time-out and stay on in the prefix, where the window
+    # tests look for message boxes.
+    printf '\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug]\r\n'
+    printf '"Debugger"="winedbg --auto %%ld %%ld"\r\n"Auto"="1"\r\n'
+    printf '\r\n[HKEY_CURRENT_USER\\Software\\Wine\\WineDbg]\r\n"ShowCrashDialog"=dword:00000000\r\n'
   } | iconv -f utf-8 -t utf-16 >"$reg"
   $WINE regedit /S 'C:\tandrel.reg' </dev/null >/dev/null 2>&1 9>&-
   $WINESERVER -w

@@ -28,10 +28,11 @@ def test_drives_the_test_window_by_layout_names(ui, testwin):
     ui.click("TEST_DIALOG", "checkA")
     ui.wait_control("TEST_DIALOG", "checkA", checked=True)
 
+    # Only the test window's own box: another program's in the shared prefix is none of this.
     ui.click("TEST_DIALOG", "btnAsk")
-    box = ui.msgbox()
+    box = ui.msgbox(pid=win["pid"])
     assert (box["title"], box["text"]) == ("Question", "Proceed?")
-    ui.answer("6")
+    ui.answer("6", pid=win["pid"])
     ui.wait_control("TEST_DIALOG", "textEcho", text="answer:6")
 
     ui.close("TEST_DIALOG")
