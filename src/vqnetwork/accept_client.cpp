@@ -88,11 +88,15 @@ int AcceptClient::get_report(net_stats*) { return net_refused; }
 // there at the next wake-up.
 void AcceptClient::request_close() {
   if (closed_.load()) return;
+  // Once closing_ is set, a loop that is awake for another reason may close this connection and
+  // delete it at once; so another thread takes the server first and touches nothing of the
+  // connection after the exchange. On the loop thread the deletion cannot come in between.
+  TCPServer* const server = server_;
   if (closing_.exchange(true)) return;
-  if (server_->on_loop_thread()) {
+  if (server->on_loop_thread()) {
     run_requests();
   } else {
-    server_->wake();
+    server->wake();
   }
 }
 

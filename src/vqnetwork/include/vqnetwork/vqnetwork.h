@@ -88,6 +88,12 @@ class connect_sink;
 // would wait for its own thread), and deleting the client there stops the process with a
 // message: do both from another thread.
 //
+// A connection accepted by a TCP server belongs to it, and the server deletes it right after its
+// on_release. async_write, set_opt, disconnect and release may be called on it from any thread
+// (the server's loop carries out what they ask; none of them waits for it). A user whose other
+// threads call it makes those calls end before on_release returns and makes none after it, for
+// example under a lock that on_release also takes.
+//
 // A connection made by a KCP acceptor belongs to it and is never deleted by the user. It may be
 // disconnected from anywhere, its sink included. Its lifetime: it stays valid, also after it has
 // ended (disconnect or idle expiry), until the user releases it or the acceptor's on_release
