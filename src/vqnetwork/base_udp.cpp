@@ -170,15 +170,20 @@ void base_udp::abandon() {
   owner_ = nullptr;
   tick_.data = nullptr;
   std::deque<std::function<void()>> dropped;
+  bool stopping;
   {
     std::lock_guard<std::mutex> lock(task_mutex_);
+    stopping = state_ == state::stopped;
     state_ = state::stopped;
     dropped.swap(tasks_);
   }
   pending_ -= static_cast<int>(dropped.size());
   dropped.clear();  // a task's captures may tell a waiting thread that it will never run
   close_handles();
-  keep_alive_ = weak_from_this().lock();
+  // A stop() that marked the endpoint stopped first holds it and joins this thread; were the
+  // thread to let itself go as well, its handle would be closed twice. Otherwise that stop()
+  // finds the endpoint stopped and returns at once, and the thread frees it.
+  if (!stopping) keep_alive_ = weak_from_this().lock();
 }
 
 void base_udp::close_handles() {

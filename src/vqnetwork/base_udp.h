@@ -46,7 +46,8 @@ class base_udp : public std::enable_shared_from_this<base_udp> {
   // Loop thread only, for an owner that is going away from inside one of its own callbacks: the
   // owner is called no more, queued tasks are dropped, sends are refused, the handles close and
   // the loop winds down by itself. An endpoint held by a shared pointer keeps itself alive until
-  // its thread has ended and then frees itself.
+  // its thread has ended and then frees itself, unless a stop() on another thread has already
+  // marked it stopped: that caller holds it and joins the thread.
   void abandon();
 
   uv_udp_t* handle() { return &socket_; }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 namespace JZ {
@@ -52,10 +53,13 @@ class call_gate {
 inline thread_local const call_gate* call_gate::mine_ = nullptr;
 inline thread_local int call_gate::mine_depth_ = 0;
 
-// One user call inside a gate; a null gate lets every call through.
+// One user call inside a gate; a null gate lets every call through. The pass holds the gate:
+// a sink called from inside the call may delete the acceptor, and the call's own hold on its
+// connection, let go before the pass, may then be the last one on the gate too.
 class gate_pass {
  public:
-  explicit gate_pass(call_gate* gate) : gate_(gate), open_(!gate || gate->enter()) {}
+  explicit gate_pass(std::shared_ptr<call_gate> gate)
+      : gate_(std::move(gate)), open_(!gate_ || gate_->enter()) {}
   ~gate_pass() {
     if (gate_ && open_) gate_->leave();
   }
@@ -64,7 +68,7 @@ class gate_pass {
   gate_pass& operator=(const gate_pass&) = delete;
 
  private:
-  call_gate* gate_;
+  std::shared_ptr<call_gate> gate_;
   bool open_;
 };
 

@@ -57,16 +57,24 @@ int kcp_acceptor::Close() {
   if (!endpoint_) return 0;
   if (endpoint_->on_loop_thread()) return -1;  // stop() would wait for this very thread
   acceptor_sink* sink = sink_;
-  endpoint_->post([sink] {
+  // The sink may delete this acceptor inside on_close, on the loop thread, while this thread is
+  // still in stop() or before it: from the post on, only these locals are used until it is known
+  // to live. The endpoint held here outlives the acceptor's hold, so stop() can finish.
+  std::shared_ptr<base_udp> ep = endpoint_;
+  std::shared_ptr<bool> alive = alive_;
+  ep->post([sink] {
     if (sink) sink->on_close();
   });
   // Runs the on_close task and every task queued before it, among them the loop half of any
   // disconnect a user thread is waiting for.
-  endpoint_->stop();
+  ep->stop();
+  if (!*alive) return 0;
   endpoint_.reset();
   // Calls begun before this point finish on live objects; later ones are refused.
   if (gate_) gate_->shut_and_wait();
   if (sink_) sink_->on_release();
+  // Deleted inside on_release: its destructor has given the connections back.
+  if (!*alive) return 0;
   give_back_connections();
   return 0;
 }

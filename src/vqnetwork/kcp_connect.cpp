@@ -90,7 +90,7 @@ std::shared_ptr<base_udp> kcp_connect::endpoint() const { return std::atomic_loa
 void kcp_connect::set_sink(connect_sink* sink) { sink_ = sink; }
 
 int kcp_connect::async_write(const void* body, unsigned len, int kind, int seq) {
-  gate_pass pass(gate_.get());
+  gate_pass pass(gate_);
   if (!pass) return -1;
   std::shared_ptr<base_udp> ep = endpoint();
   if (!ep || detached_) return -1;
@@ -140,7 +140,7 @@ int kcp_connect::connect(const char* host, int port) {
 }
 
 int kcp_connect::set_opt(int type, int* value, int size) {
-  gate_pass pass(gate_.get());
+  gate_pass pass(gate_);
   if (!pass) return -1;
   std::shared_ptr<base_udp> ep = endpoint();
   if (!ep || !value) return -1;
@@ -159,7 +159,7 @@ int kcp_connect::set_opt(int type, int* value, int size) {
 }
 
 int kcp_connect::get_opt(int type, int* value, int size) {
-  gate_pass pass(gate_.get());
+  gate_pass pass(gate_);
   if (!pass) return -1;
   std::shared_ptr<base_udp> ep = endpoint();
   if (!ep || !value) return -1;
@@ -192,7 +192,7 @@ int kcp_connect::disconnect() {
   if (acceptor_) {
     // An accepted connection leaves its acceptor; the shared endpoint keeps serving the others.
     // Once the acceptor's Close has begun it ends every connection itself.
-    gate_pass pass(gate_.get());
+    gate_pass pass(gate_);
     if (!pass) return -1;
     if (detached_) return 0;
     // Held until this call returns: the sink may release the connection in on_disconnect.
@@ -223,13 +223,20 @@ int kcp_connect::disconnect() {
 int kcp_connect::release() {
   if (!acceptor_) return 0;  // a client is given back by deletion
   // Once Close has begun the acceptor gives every record back itself.
-  gate_pass pass(gate_.get());
+  gate_pass pass(gate_);
   if (!pass) return -1;
   // Held until this call returns: the acceptor's reference may be the last one.
   std::shared_ptr<kcp_connect> self = shared_from_this();
-  disconnect();
+  // The record goes back before on_disconnect, not after: the sink may delete the acceptor in
+  // it, and on the loop thread give_back would run inline on the freed acceptor. give_back
+  // ends a live connection itself and does nothing more to one that has ended already.
   kcp_acceptor* acceptor = acceptor_;
-  run_on_loop(endpoint(), [acceptor, this] { acceptor->give_back(this); });
+  run_on_loop(endpoint(), [acceptor, this] {
+    send_owed_acks();
+    acceptor->give_back(this);
+  });
+  detached_ = true;
+  report_disconnect();
   return 0;
 }
 
@@ -251,7 +258,7 @@ void kcp_connect::run_on_loop(const std::shared_ptr<base_udp>& ep, std::function
 }
 
 int kcp_connect::get_report(net_stats* stats) {
-  gate_pass pass(gate_.get());
+  gate_pass pass(gate_);
   if (!pass || !stats) return -1;
   report_.snapshot(stats);
   return 0;

@@ -1,5 +1,6 @@
 // How a KCP acceptor ends while its connections are in use: Close racing a user thread's
-// disconnect, and the acceptor deleted from inside its own sink calls on the loop thread.
+// disconnect, and the acceptor deleted from inside its own or its connections' sink calls, on
+// the loop thread or on the user thread whose call (Close, disconnect, release) made them.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -71,22 +72,28 @@ TEST(KcpAcceptorEnd, CloseWaitsForADisconnectInProgressOnAnotherThread) {
   EXPECT_EQ(conn_sink.disconnects(), std::vector<int>{0});
 }
 
-// Deletes the acceptor from inside the chosen sink call, on the loop thread.
+// Deletes the acceptor from inside the chosen sink call: on the loop thread, or on the user
+// thread whose call on the acceptor or a connection made it.
 class deletes_acceptor : public RecordingSink, public acceptor_sink {
  public:
-  enum when { in_accept, in_data, in_idle_end };
-  explicit deletes_acceptor(when w) : when_(w) {}
+  enum when { in_accept, in_data, in_disconnect, in_close, in_release };
+  // releases_in_data: on_data releases its connection, on the loop thread, before deleting.
+  deletes_acceptor(when w, bool releases_in_data) : when_(w), releases_in_data_(releases_in_data) {}
 
   void on_accept(iconnect* conn) override {
     if (gone) ++calls_after;
     conn->set_sink(this);
+    if (!first) first = conn;
+    latest = conn;
     if (when_ == in_accept) drop();
   }
   void on_close() override {
     if (gone) ++calls_after;
+    if (when_ == in_close) drop();
   }
   void on_release() override {
     if (gone) ++calls_after;
+    if (when_ == in_release) drop();
   }
   void on_report(int type, void* data, int len) override {
     if (gone) ++calls_after;
@@ -96,14 +103,19 @@ class deletes_acceptor : public RecordingSink, public acceptor_sink {
     if (gone) ++calls_after;
     RecordingSink::on_data(kind, seq, body, body_len);
     if (when_ == in_data) drop();
+    // A connection's first frame comes inside the loop call that accepted it, and the first
+    // release deletes the acceptor: the latest accepted connection is this frame's.
+    if (releases_in_data_ && !gone) latest.load()->release();
   }
   void on_disconnect(int reason) override {
     if (gone) ++calls_after;
     RecordingSink::on_disconnect(reason);
-    if (when_ == in_idle_end) drop();
+    if (when_ == in_disconnect) drop();
   }
 
   kcp_acceptor* acceptor = nullptr;
+  std::atomic<iconnect*> first{nullptr};
+  std::atomic<iconnect*> latest{nullptr};
   std::atomic<bool> gone{false};
   std::atomic<int> calls_after{0};
 
@@ -114,6 +126,7 @@ class deletes_acceptor : public RecordingSink, public acceptor_sink {
     delete acceptor;
   }
   when when_;
+  bool releases_in_data_;
 };
 
 std::atomic<uint32_t> end_clock_ms{7000000};
@@ -122,12 +135,20 @@ uint32_t end_clock() { return end_clock_ms.load(); }
 struct DeleteCase {
   const char* name;
   deletes_acceptor::when when;
+  bool releases_in_data;
+  // What the test's own thread does once frames have come in; null: nothing.
+  void (*user_step)(deletes_acceptor& sink);
 };
+
+void expire_everything(deletes_acceptor&) { end_clock_ms += 600000; }
+void close_acceptor(deletes_acceptor& sink) { sink.acceptor->Close(); }
+void disconnect_first(deletes_acceptor& sink) { sink.first.load()->disconnect(); }
+void release_first(deletes_acceptor& sink) { sink.first.load()->release(); }
 
 class AcceptorDeletedOnItsLoop : public ::testing::TestWithParam<DeleteCase> {};
 
 TEST_P(AcceptorDeletedOnItsLoop, CallsNoSinkAfterwardsAndItsEndpointClosesByItself) {
-  deletes_acceptor sink(GetParam().when);
+  deletes_acceptor sink(GetParam().when, GetParam().releases_in_data);
   kcp_acceptor::limits lim;
   lim.idle_ms = 1000;
   lim.clock = &end_clock;
@@ -140,9 +161,9 @@ TEST_P(AcceptorDeletedOnItsLoop, CallsNoSinkAfterwardsAndItsEndpointClosesByItse
     ASSERT_EQ(peers.back()->start(), 0);
     peers.back()->send_message(host_frame(1, 1, "a") + host_frame(1, 2, "b"));
   }
-  if (GetParam().when == deletes_acceptor::in_idle_end) {
+  if (GetParam().user_step) {
     ASSERT_TRUE(eventually([&] { return sink.frame_count() >= 2; }));
-    end_clock_ms += 600000;
+    GetParam().user_step(sink);
   }
   ASSERT_TRUE(eventually([&] { return sink.gone.load(); }));
   for (auto& p : peers) p->send_message(host_frame(1, 3, "more"));
@@ -156,9 +177,21 @@ TEST_P(AcceptorDeletedOnItsLoop, CallsNoSinkAfterwardsAndItsEndpointClosesByItse
 
 INSTANTIATE_TEST_SUITE_P(
     Calls, AcceptorDeletedOnItsLoop,
-    ::testing::Values(DeleteCase{"OnAccept", deletes_acceptor::in_accept},
-                      DeleteCase{"OnData", deletes_acceptor::in_data},
-                      DeleteCase{"OnDisconnectOfAnIdleEnd", deletes_acceptor::in_idle_end}),
+    ::testing::Values(
+        DeleteCase{"OnAccept", deletes_acceptor::in_accept, false, nullptr},
+        DeleteCase{"OnData", deletes_acceptor::in_data, false, nullptr},
+        DeleteCase{"OnDisconnectOfAnIdleEnd", deletes_acceptor::in_disconnect, false,
+                   &expire_everything},
+        DeleteCase{"OnDisconnectOfAReleaseInsideOnData", deletes_acceptor::in_disconnect, true,
+                   nullptr},
+        DeleteCase{"OnCloseWhileAUserThreadIsInClose", deletes_acceptor::in_close, false,
+                   &close_acceptor},
+        DeleteCase{"OnReleaseOfClose", deletes_acceptor::in_release, false, &close_acceptor},
+        // The connection's own call then holds the last reference to it and to the shared gate.
+        DeleteCase{"OnDisconnectOfADisconnectOnAUserThread", deletes_acceptor::in_disconnect, false,
+                   &disconnect_first},
+        DeleteCase{"OnDisconnectOfAReleaseOnAUserThread", deletes_acceptor::in_disconnect, false,
+                   &release_first}),
     [](const ::testing::TestParamInfo<DeleteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
