@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 #include "kcp_acceptor.h"
 #include "kcp_connect.h"
@@ -81,26 +82,26 @@ class deletes_acceptor : public RecordingSink, public acceptor_sink {
   deletes_acceptor(when w, bool releases_in_data) : when_(w), releases_in_data_(releases_in_data) {}
 
   void on_accept(iconnect* conn) override {
-    if (gone) ++calls_after;
+    count_if_after();
     conn->set_sink(this);
     if (!first) first = conn;
     latest = conn;
     if (when_ == in_accept) drop();
   }
   void on_close() override {
-    if (gone) ++calls_after;
+    count_if_after();
     if (when_ == in_close) drop();
   }
   void on_release() override {
-    if (gone) ++calls_after;
+    count_if_after();
     if (when_ == in_release) drop();
   }
   void on_report(int type, void* data, int len) override {
-    if (gone) ++calls_after;
+    count_if_after();
     RecordingSink::on_report(type, data, len);
   }
   void on_data(int kind, int seq, const char* body, int body_len) override {
-    if (gone) ++calls_after;
+    count_if_after();
     RecordingSink::on_data(kind, seq, body, body_len);
     if (when_ == in_data) drop();
     // A connection's first frame comes inside the loop call that accepted it, and the first
@@ -108,7 +109,7 @@ class deletes_acceptor : public RecordingSink, public acceptor_sink {
     if (releases_in_data_ && !gone) latest.load()->release();
   }
   void on_disconnect(int reason) override {
-    if (gone) ++calls_after;
+    count_if_after();
     RecordingSink::on_disconnect(reason);
     if (when_ == in_disconnect) drop();
   }
@@ -116,15 +117,24 @@ class deletes_acceptor : public RecordingSink, public acceptor_sink {
   kcp_acceptor* acceptor = nullptr;
   std::atomic<iconnect*> first{nullptr};
   std::atomic<iconnect*> latest{nullptr};
-  std::atomic<bool> gone{false};
+  std::atomic<bool> gone{false};  // delete has returned
   std::atomic<int> calls_after{0};
 
  private:
-  void drop() {
-    if (gone) return;
-    gone = true;
-    delete acceptor;
+  // A call counts as one after the deletion once delete has returned, or during it on the
+  // deleting thread (the library unwinding into the sink). A deletion on a user thread waits
+  // for the loop to stop, and the loop may still deliver what it holds until then.
+  void count_if_after() {
+    if (gone || (deleting && deleter.load() == std::this_thread::get_id())) ++calls_after;
   }
+  void drop() {
+    if (deleting.exchange(true)) return;
+    deleter = std::this_thread::get_id();
+    delete acceptor;
+    gone = true;
+  }
+  std::atomic<bool> deleting{false};
+  std::atomic<std::thread::id> deleter{};
   when when_;
   bool releases_in_data_;
 };
