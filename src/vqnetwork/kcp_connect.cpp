@@ -197,13 +197,7 @@ int kcp_connect::disconnect() {
     if (detached_) return 0;
     // Held until this call returns: the sink may release the connection in on_disconnect.
     std::shared_ptr<kcp_connect> self = shared_from_this();
-    kcp_acceptor* acceptor = acceptor_;
-    run_on_loop(ep, [acceptor, this] {
-      send_owed_acks();
-      acceptor->retire(this);
-    });
-    detached_ = true;
-    report_disconnect();
+    end_by_user(&kcp_acceptor::retire);
     return 0;
   }
   if (!ep) {
@@ -227,17 +221,23 @@ int kcp_connect::release() {
   if (!pass) return -1;
   // Held until this call returns: the acceptor's reference may be the last one.
   std::shared_ptr<kcp_connect> self = shared_from_this();
-  // The record goes back before on_disconnect, not after: the sink may delete the acceptor in
-  // it, and on the loop thread give_back would run inline on the freed acceptor. give_back
-  // ends a live connection itself and does nothing more to one that has ended already.
+  // The record goes back before on_disconnect, not after it as a disconnect and then a give_back
+  // would do. give_back ends a live connection itself and does nothing more to one that has
+  // ended already.
+  end_by_user(&kcp_acceptor::give_back);
+  return 0;
+}
+
+// on_disconnect comes last: the sink may delete the acceptor in it, and on the loop thread a
+// later step on the acceptor would run inline on the freed object.
+void kcp_connect::end_by_user(void (kcp_acceptor::*leave)(kcp_connect*)) {
   kcp_acceptor* acceptor = acceptor_;
-  run_on_loop(endpoint(), [acceptor, this] {
+  run_on_loop(endpoint(), [acceptor, leave, this] {
     send_owed_acks();
-    acceptor->give_back(this);
+    (acceptor->*leave)(this);
   });
   detached_ = true;
   report_disconnect();
-  return 0;
 }
 
 void kcp_connect::run_on_loop(const std::shared_ptr<base_udp>& ep, std::function<void()> task) {

@@ -89,6 +89,9 @@ class kcp_connect : public iconnect,
   // Loop thread, as its user ends the connection (disconnect, release): acknowledges what the
   // peer has sent since the last flush, and sends nothing else. Inside input, once that returns.
   void send_owed_acks();
+  // An accepted connection ended by its user: on the loop, the owed acknowledgements and then
+  // `leave` (the acceptor's retire or give_back); then on_disconnect(0) on the caller's thread.
+  void end_by_user(void (kcp_acceptor::*leave)(kcp_connect*));
   int input(const char* data, int len);
   void free_kcp();
   void shed();
