@@ -26,6 +26,9 @@
 //   acc-*                                 the accessible tree of a window (accessible.h)
 //   key, click-at                         posted keys and clicks (input.h)
 //   hold-process, wait-exit               exit codes of others' processes (process_exit.h)
+//   desktops pid=N                        the desktops of a process's windows (desktop.h)
+//
+// The driver keeps its desktop open for as long as it runs (desktop.h).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -35,6 +38,7 @@
 
 #include "accessible.h"
 #include "args.h"
+#include "desktop.h"
 #include "input.h"
 #include "inspect.h"
 #include "process_exit.h"
@@ -100,6 +104,7 @@ json Run(const Command& c) {
   if (RunAccessible(c, &acc)) return acc;
   if (RunInput(c, &acc)) return acc;
   if (RunProcessCommand(c, &acc)) return acc;
+  if (RunDesktopCommand(c, &acc)) return acc;
   if (v == "list") {
     WindowFilter f = FilterFrom(c);
     json list = json::array();
@@ -279,6 +284,7 @@ std::string ArgvToLine(int argc, wchar_t** argv) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  HoldDesktop();
   int failures = 0;
   auto runLine = [&](const std::string& line) {
     Command c;

@@ -172,6 +172,33 @@ class UiDriver:
         """Sets the element's value (an edit's text); returns the element afterwards."""
         return self.cmd("acc-set", name=name, value=value, index=index, **win)["element"]
 
+    # ---- desktops ----
+    def desktop(self):
+        """The driver's own desktop window, as the answers write window handles."""
+        return self.cmd("list", check=False, visible="any").get("desktop")
+
+    def whereabouts(self, pid):
+        """Where a process's windows are, in words for a failure's message: for each desktop its
+        threads are on, the desktop's name (none once Wine has closed it, so that no program
+        started since can be on it), its desktop window, whether it is this driver's, and the
+        process's top-level windows there; or why the driver cannot tell."""
+        answer = self.cmd("desktops", check=False, pid=pid)
+        if not answer.get("ok"):
+            return "process %s: %s" % (pid, answer.get("error"))
+        if not answer["desktops"]:
+            return "process %s: on no desktop" % pid
+        parts = []
+        for d in answer["desktops"]:
+            name = "desktop %r" % d["name"] if d["name"] else "a desktop Wine has closed"
+            whose = {True: "the driver's", False: "not the driver's",
+                     None: "whether the driver's unknown"}[d["mine"]]
+            windows = ", ".join("%s %s%s" % (w.get("layout") or w["class"], w["hwnd"],
+                                             "" if w["visible"] else " (hidden)")
+                                for w in d["windows"]) or "no window"
+            parts.append("process %s: %s (desktop window %s, %s): %s"
+                         % (pid, name, d["desktop"] or "unknown", whose, windows))
+        return "; ".join(parts)
+
     # ---- message boxes ----
     def msgbox(self, pid=None, timeout=10000):
         return self.cmd("msgbox", pid=pid, timeout=timeout)["msgbox"]

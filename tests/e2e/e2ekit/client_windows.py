@@ -11,12 +11,13 @@ MAIN = "XML_MAINWND"
 
 def wait_login(ui, client):
     """Waits for the client's first window, the login window. One that never comes is reported
-    with whether the client is still running or how it ended."""
+    with whether the client is still running, and then where its windows are, or how it ended."""
     try:
         return ui.wait_window(layout=LOGIN, pid=client.pid, timeout=60000)
     except UiError as e:
         if client.running():
-            raise UiError("%s; the client is still running" % e) from None
+            raise UiError("%s; the client is still running; %s" % (e, ui.whereabouts(client.pid))
+                          ) from None
         raise UiError("%s; the client ended with exit code %s" % (e, client.code)) from None
 
 

@@ -52,14 +52,15 @@ class Prefix:
 
     def hold_desktop(self):
         """Keeps a program of the test's own on the prefix's desktop for the whole case, as the
-        shell is on Windows. Wine closes a desktop one second after the last thread other than
-        the desktop window's own has left it, and a client that a silent install starts just
-        before it ends must not meet a closing desktop. Called again after the prefix's server
+        shell is on Windows: Wine closes a desktop once no program but its explorer is on it,
+        and a program started after that gets a new desktop of the same name, where it never
+        sees the windows of the old one. The keeper is a UI driver, which holds its desktop in
+        the way Wine counts (uidriver's desktop.cpp). Called again after the prefix's server
         was restarted."""
         if self.keeper is not None:
             self.keeper.stop()
         self.keeper = UiDriver(self.wine_run, self.bin_dir, env=self.env)
-        self.keeper.cmd("list")  # a window call puts its thread on the desktop
+        self.keeper.cmd("list")  # a window call starts the desktop's explorer
 
     def unix(self, win_path):
         """The Linux path of a Windows path of this prefix."""
@@ -145,18 +146,24 @@ def installer_copy(prefix, bin_dir, data=None):
 
 
 def wait_login_window(ui, timeout=180000, prefix=None):
-    """The login window of the client an install started; on a time-out the error names the
-    windows that were there and, given the prefix, the processes running from the install
-    folder (a client without a window tells apart from none) and what the prefix's desktop
-    keeper sees (another desktop window than the driver's: the two are on different desktops)."""
+    """The login window of the client an install started. On a time-out the error names the
+    windows the driver sees and its desktop and, given the prefix, the desktop of the prefix's
+    keeper and, for each process running from the install folder, the desktop its windows are on
+    and which windows it has there (a client without a window tells apart from one whose window
+    is on another desktop)."""
     try:
         return ui.wait_window(layout=LOGIN, timeout=timeout)
     except AssertionError as e:
-        running = prefix.pids_running_from(INSTALL) if prefix else "not asked"
-        keeper = prefix.keeper.cmd("list", check=False, visible="any") if prefix else "not asked"
-        raise AssertionError("%s; windows: %r; processes from %s: %r; the keeper's view: %r"
-                             % (e, ui.cmd("list", check=False, visible="any"), INSTALL, running,
-                                keeper))
+        where = "not asked"
+        keeper = "not asked"
+        if prefix:
+            keeper = prefix.keeper.desktop()
+            where = "; ".join(ui.whereabouts(pid) for pid in sorted(
+                prefix.pids_running_from(INSTALL))) or "none"
+        raise AssertionError("%s; the driver's windows: %r; the driver's desktop window: %s, the "
+                             "keeper's: %s; processes from %s: %s"
+                             % (e, ui.cmd("list", check=False, visible="any").get("windows"),
+                                ui.desktop(), keeper, INSTALL, where)) from None
 
 
 def assert_payload_installed(folder, payload):
