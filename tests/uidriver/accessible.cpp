@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "answer.h"
 #include "inspect.h"
 
 using nlohmann::json;
@@ -231,8 +232,6 @@ bool Matches(const json& d, const Command& c) {
   }
   return true;
 }
-
-json Fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
 
 // Polls until probe gives a non-null answer or the time-out passes.
 template <class F>

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "answer.h"
 #include "inspect.h"
 
 using nlohmann::json;
@@ -16,8 +17,6 @@ DWORD WINAPI Parked(void*) {
   Sleep(INFINITE);
   return 0;
 }
-
-json Fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
 
 std::string NameOf(HDESK desk) {
   wchar_t name[256] = {};

@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "answer.h"
 #include "inspect.h"
 
 using nlohmann::json;
-
-namespace {
-
-json Fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
-
-}  // namespace
 
 bool RunInput(const Command& c, json* answer) {
   if (c.verb != "key" && c.verb != "click-at") return false;

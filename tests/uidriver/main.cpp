@@ -37,6 +37,7 @@
 #include <string>
 
 #include "accessible.h"
+#include "answer.h"
 #include "args.h"
 #include "desktop.h"
 #include "input.h"
@@ -46,8 +47,6 @@
 using nlohmann::json;
 
 namespace {
-
-json Fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
 
 // Polls until probe returns a non-null json or the time-out passes.
 template <class F>

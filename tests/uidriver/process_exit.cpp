@@ -5,11 +5,11 @@
 #include <map>
 #include <string>
 
+#include "answer.h"
+
 using nlohmann::json;
 
 namespace {
-
-json Fail(const std::string& why) { return {{"ok", false}, {"error", why}}; }
 
 std::map<DWORD, HANDLE>& held() {
   static std::map<DWORD, HANDLE> handles;

@@ -160,10 +160,11 @@ def wait_login_window(ui, timeout=180000, prefix=None):
             keeper = prefix.keeper.desktop()
             where = "; ".join(ui.whereabouts(pid) for pid in sorted(
                 prefix.pids_running_from(INSTALL))) or "none"
+        seen = ui.cmd("list", check=False, visible="any")
         raise AssertionError("%s; the driver's windows: %r; the driver's desktop window: %s, the "
                              "keeper's: %s; processes from %s: %s"
-                             % (e, ui.cmd("list", check=False, visible="any").get("windows"),
-                                ui.desktop(), keeper, INSTALL, where)) from None
+                             % (e, seen.get("windows"), seen.get("desktop"), keeper, INSTALL,
+                                where)) from None
 
 
 def assert_payload_installed(folder, payload):
